@@ -48,9 +48,6 @@ void wait_for_key()
         return;
     }
 
-    std::fputs("Appuyez sur une touche pour continuer...", stdout);
-    std::fflush(stdout);
-
     // Until the modes are back, a signal that ends the program puts them
     // back first. A signal that was ignored stays ignored.
     struct sigaction restore = {};
@@ -66,12 +63,14 @@ void wait_for_key()
     }
 
     // One key, taken as soon as it is pressed and not echoed. Keys typed
-    // before the question was shown do not count.
+    // before the question is shown do not count; any key after it does.
     termios key_modes = saved_modes;
     key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     key_modes.c_cc[VMIN] = 1;
     key_modes.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &key_modes);
+    std::fputs("Appuyez sur une touche pour continuer...", stdout);
+    std::fflush(stdout);
 
     char key[32];
     if (read_some(key, sizeof key) == 1 && key[0] == '\033') {
