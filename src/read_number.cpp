@@ -48,11 +48,19 @@ bool read_number(std::int32_t &value)
     if (negative || block[position] == '+')
         ++position;
 
+    // Leading zeros, however many, change nothing: skip a block at a time.
+    bool has_digit = false;
+    while (more() && block[position] == '0') {
+        has_digit = true;
+        const char *zeros_end =
+            std::find_if(block + position, block + length, [](char c) { return c != '0'; });
+        position = static_cast<std::size_t>(zeros_end - block);
+    }
+
     // The magnitude saturates just past the limit, so that no run of digits,
-    // however long, can overflow it. Leading zeros leave it at 0.
+    // however long, can overflow it.
     const std::uint64_t limit = negative ? 2147483648U : 2147483647U;
     std::uint64_t magnitude = 0;
-    bool has_digit = false;
     while (more() && is_digit(block[position])) {
         has_digit = true;
         const auto digit = static_cast<std::uint64_t>(block[position] - '0');
