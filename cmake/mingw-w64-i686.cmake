@@ -1,0 +1,4 @@
+# Cross build for 32-bit Windows consoles, the program's first home.
+set(CMAKE_SYSTEM_PROCESSOR x86)
+set(MINGW_TRIPLE i686-w64-mingw32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
