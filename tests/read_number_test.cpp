@@ -1,6 +1,7 @@
 // The reader on its own, fed by a stand-in for standard input that hands
 // out the bytes in chunks of a chosen size, as a pipe or a terminal might.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
