@@ -9,7 +9,7 @@ namespace {
 
 // Input is scanned a block at a time, so that even a very long run of
 // digits costs little more than the pipe it comes through.
-constexpr std::size_t block_size = 64 * 1024;
+constexpr std::size_t block_size = 65536;
 
 // Plain ASCII only: space, \t, \n, \v, \f and \r. No byte of 128 or above.
 bool is_white_space(char c)
