@@ -13,6 +13,11 @@ add_test(NAME pe_imports
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/pe_imports_test.py
             ${CMAKE_OBJDUMP} $<TARGET_FILE:dec2bin> ${pe_format})
 
+set(zip_package ${CMAKE_CURRENT_SOURCE_DIR}/zip_package_test.py)
+add_test(NAME zip_package
+    COMMAND Python3::Interpreter ${zip_package} -k holds
+            ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR}/CPackConfig.cmake)
+
 find_program(WINESERVER NAMES wineserver PATHS /usr/lib/wine)
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT WINESERVER)
     if(DEC2BIN_REQUIRE_WINE)
@@ -46,6 +51,11 @@ add_test(NAME wine_typical_run
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:dec2bin>)
 add_test(NAME wine_dialogue
     COMMAND Python3::Interpreter ${dialogue} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:dec2bin>)
-set_tests_properties(wine_start wine_stop wine_typical_run wine_dialogue PROPERTIES
-    ENVIRONMENT "${wine_environment}" LABELS wine)
-set_tests_properties(wine_typical_run wine_dialogue PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
+add_test(NAME wine_zip_package
+    COMMAND Python3::Interpreter ${zip_package} -k runs
+            ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR}/CPackConfig.cmake
+            ${CMAKE_CROSSCOMPILING_EMULATOR})
+set(wine_tests wine_start wine_stop wine_typical_run wine_dialogue wine_zip_package)
+set_tests_properties(${wine_tests} PROPERTIES ENVIRONMENT "${wine_environment}" LABELS wine)
+set_tests_properties(wine_typical_run wine_dialogue wine_zip_package PROPERTIES
+    FIXTURES_REQUIRED wine TIMEOUT 900)

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""The Windows zip, built from this build tree: it holds the .exe and a
+short text on how to run it, and the .exe from the zip runs a case.
+
+    zip_package_test.py [-k PATTERN] CPACK CPACK_CONFIG [WINE]
+"""
+
+import argparse
+import pathlib
+import subprocess
+import tempfile
+import unittest
+import zipfile
+
+from texts import HEADING, PROMPT
+
+cpack = config = ""
+wine = []
+
+
+class WindowsZip(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.TemporaryDirectory()
+        work = pathlib.Path(cls.work.name)
+        subprocess.run([cpack, "--config", config, "-G", "ZIP", "-B", work],
+                       check=True, capture_output=True)
+        (cls.zip,) = work.glob("*.zip")
+        with zipfile.ZipFile(cls.zip) as archive:
+            cls.names = sorted(archive.namelist())
+            archive.extractall(work / "unpacked")
+        cls.unpacked = work / "unpacked"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.work.cleanup()
+
+    def test_holds_the_exe_and_how_to_run_it(self):
+        folder = self.zip.stem
+        self.assertEqual(self.names, [f"{folder}/README.txt", f"{folder}/dec2bin.exe"])
+        text = (self.unpacked / folder / "README.txt").read_bytes()
+        self.assertIn(b"dec2bin.exe", text)
+        self.assertNotIn(b"\n", text.replace(b"\r\n", b""), "lines end in CR LF")
+
+    def test_exe_runs_under_wine(self):
+        if not wine:
+            self.skipTest("no wine given")
+        exe = self.unpacked / self.zip.stem / "dec2bin.exe"
+        result = subprocess.run([*wine, exe], input=b"200\r\n", capture_output=True, timeout=600)
+        self.assertEqual(result.returncode, 0)
+        expected = f"{PROMPT}\r\n{HEADING}\r\n11001000\r\n".encode()
+        self.assertEqual(result.stdout[: len(expected)], expected)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("-k", dest="pattern")
+    parser.add_argument("cpack")
+    parser.add_argument("config")
+    parser.add_argument("wine", nargs="*")
+    options = parser.parse_args()
+    cpack, config, wine = options.cpack, options.config, options.wine
+    unittest.main(argv=["zip_package_test"] + (["-k", options.pattern] if options.pattern else []))
