@@ -2,7 +2,7 @@
 """The built program run with its input piped in: the table of reading cases
 and every accepted number, with the exact output and the exit status.
 
-    dialogue_test.py [--windows] [-k PATTERN] COMMAND...
+    dialogue_test.py [--windows] COMMAND...
 
 COMMAND runs the program, for example `build/default/dec2bin` or
 `wine dec2bin.exe`. With --windows, lines end in CR LF and the command
@@ -65,9 +65,6 @@ class Dialogue(unittest.TestCase):
         for line in [PROMPT, HEADING, REFUSAL]:
             self.assertNotIn(line, wait_text)
 
-    def test_typical_run(self):
-        self.check(run(b"200\n"), [HEADING, "11001000"])
-
     def test_reading_cases(self):
         cases = load_cases()
         results = run_all(data for data, _ in cases)
@@ -87,8 +84,7 @@ class Dialogue(unittest.TestCase):
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--windows", action="store_true")
-    parser.add_argument("-k", dest="pattern", help="run only the tests that match")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     options = parser.parse_args()
     command, windows = options.command, options.windows
-    unittest.main(argv=[sys.argv[0]] + (["-k", options.pattern] if options.pattern else []))
+    unittest.main(argv=sys.argv[:1])

@@ -45,17 +45,14 @@ add_test(NAME wine_stop COMMAND ${WINESERVER} -k)
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 900)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 
-set(dialogue ${CMAKE_CURRENT_SOURCE_DIR}/dialogue_test.py --windows)
-add_test(NAME wine_typical_run
-    COMMAND Python3::Interpreter ${dialogue} -k typical_run
-            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:dec2bin>)
 add_test(NAME wine_dialogue
-    COMMAND Python3::Interpreter ${dialogue} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:dec2bin>)
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/dialogue_test.py --windows
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:dec2bin>)
 add_test(NAME wine_zip_package
     COMMAND Python3::Interpreter ${zip_package} -k runs
             ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR}/CPackConfig.cmake
             ${CMAKE_CROSSCOMPILING_EMULATOR})
-set(wine_tests wine_start wine_stop wine_typical_run wine_dialogue wine_zip_package)
+set(wine_tests wine_start wine_stop wine_dialogue wine_zip_package)
 set_tests_properties(${wine_tests} PROPERTIES ENVIRONMENT "${wine_environment}" LABELS wine)
-set_tests_properties(wine_typical_run wine_dialogue wine_zip_package PROPERTIES
+set_tests_properties(wine_dialogue wine_zip_package PROPERTIES
     FIXTURES_REQUIRED wine TIMEOUT 900)
