@@ -14,6 +14,7 @@ import sys
 import tempfile
 import unittest
 
+from cpack_package import build_package
 from texts import HEADING, PROMPT
 
 cpack = config = version = ""
@@ -24,9 +25,7 @@ class DebianPackage(unittest.TestCase):
     def setUpClass(cls):
         cls.work = tempfile.TemporaryDirectory()
         work = pathlib.Path(cls.work.name)
-        subprocess.run([cpack, "--config", config, "-G", "DEB", "-B", work],
-                       check=True, capture_output=True)
-        (cls.deb,) = work.glob("*.deb")
+        cls.deb = build_package(cpack, config, "DEB", work)
         cls.root = work / "root"
         subprocess.run(["dpkg", "-x", cls.deb, cls.root], check=True)
 

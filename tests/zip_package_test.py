@@ -12,6 +12,7 @@ import tempfile
 import unittest
 import zipfile
 
+from cpack_package import build_package
 from texts import HEADING, PROMPT
 
 cpack = config = ""
@@ -23,9 +24,7 @@ class WindowsZip(unittest.TestCase):
     def setUpClass(cls):
         cls.work = tempfile.TemporaryDirectory()
         work = pathlib.Path(cls.work.name)
-        subprocess.run([cpack, "--config", config, "-G", "ZIP", "-B", work],
-                       check=True, capture_output=True)
-        (cls.zip,) = work.glob("*.zip")
+        cls.zip = build_package(cpack, config, "ZIP", work)
         with zipfile.ZipFile(cls.zip) as archive:
             cls.names = sorted(archive.namelist())
             archive.extractall(work / "unpacked")
