@@ -6,6 +6,7 @@ output does not change its exit status.
     wait_test.py COMMAND...
 """
 
+import fcntl
 import os
 import resource
 import select
@@ -38,8 +39,6 @@ class Terminal:
         self.modes = termios.tcgetattr(self.slave)
 
         def own_the_terminal():
-            import fcntl
-
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
