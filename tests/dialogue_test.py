@@ -10,33 +10,25 @@ interpreter's own wait text follows the program's last line.
 """
 
 import argparse
-import codecs
 import concurrent.futures
 import os
-import pathlib
 import subprocess
 import sys
 import unittest
 
+from cases import read_cases
 from texts import HEADING, PROMPT, REFUSAL
-
-CASES_FILE = pathlib.Path(__file__).with_name("cases.txt")
 
 command = []
 windows = False
 
 
 def load_cases():
-    """(input bytes, expected lines after the prompt) for each line of the table."""
-    cases = []
-    for line in CASES_FILE.read_text(encoding="ascii").splitlines():
-        if line.startswith("#") or not line.strip("\t"):
-            continue
-        typed, expected = line.split("\t")
-        data = codecs.escape_decode(typed)[0]
-        lines = [REFUSAL] if expected == "refused" else [HEADING, expected]
-        cases.append((data, lines))
-    return cases
+    """(input bytes, expected lines after the prompt) for each case of the table."""
+    return [
+        (typed, [REFUSAL] if expected == "refused" else [HEADING, expected])
+        for typed, expected in read_cases()
+    ]
 
 
 def run(data):
