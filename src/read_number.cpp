@@ -29,12 +29,16 @@ bool read_number(std::int32_t &value)
     char block[block_size];
     std::size_t length = 0;
     std::size_t position = 0;
+    bool ended = false;
 
     // Makes sure an unread byte is at block[position]; false at end of input.
+    // End of input is final: at a terminal it is one Ctrl-D, and asking
+    // again would wait for another line.
     const auto more = [&] {
-        if (position == length) {
+        if (position == length && !ended) {
             length = read_input(block, sizeof block);
             position = 0;
+            ended = length == 0;
         }
         return position < length;
     };

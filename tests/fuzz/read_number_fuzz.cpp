@@ -20,10 +20,11 @@
 
 namespace {
 
-std::string_view typed;       // everything typed
-std::size_t handed_out = 0;   // how much of it the reader has asked for
-std::size_t last_chunk = 0;   // the size of the last chunk handed out
+std::string_view typed;     // everything typed
+std::size_t handed_out = 0; // how much of it the reader has asked for
+std::size_t last_chunk = 0; // the size of the last chunk handed out
 std::size_t chunk_size = 1;
+bool ended = false; // whether a read has given end of input
 
 struct Reading {
     std::optional<std::int32_t> value; // nothing when the read fails
@@ -62,7 +63,12 @@ Reading read_by_reference(std::string_view text)
 
 std::size_t read_input(char *buffer, std::size_t size)
 {
+    // End of input is final: at a terminal, asking again after a Ctrl-D
+    // would wait for another line.
+    if (ended)
+        std::abort();
     last_chunk = std::min({size, chunk_size, typed.size() - handed_out});
+    ended = last_chunk == 0;
     std::memcpy(buffer, typed.data() + handed_out, last_chunk);
     handed_out += last_chunk;
     return last_chunk;
@@ -76,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     typed = std::string_view(reinterpret_cast<const char *>(data + 1), size - 1);
     handed_out = 0;
     last_chunk = 0;
+    ended = false;
 
     constexpr std::int32_t untouched = 0x5eed;
     std::int32_t value = untouched;
