@@ -3,21 +3,21 @@
 root where the program runs, its metadata is sane, its manual page renders
 cleanly and lintian finds no error.
 
-    deb_package_test.py CPACK CPACK_CONFIG VERSION
+    deb_package_test.py --cpack CPACK --config CPACK_CONFIG --version VERSION [unittest arguments]
 """
 
+import argparse
 import gzip
 import pathlib
-import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
 from cpack_package import build_package
+from program import parse, run_tests
 from texts import HEADING, PROMPT
 
-cpack = config = version = ""
+options = None
 
 
 class DebianPackage(unittest.TestCase):
@@ -25,7 +25,7 @@ class DebianPackage(unittest.TestCase):
     def setUpClass(cls):
         cls.work = tempfile.TemporaryDirectory()
         work = pathlib.Path(cls.work.name)
-        cls.deb = build_package(cpack, config, "DEB", work)
+        cls.deb = build_package(options.cpack, options.config, "DEB", work)
         cls.root = work / "root"
         subprocess.run(["dpkg", "-x", cls.deb, cls.root], check=True)
 
@@ -47,7 +47,7 @@ class DebianPackage(unittest.TestCase):
         architecture = subprocess.run(["dpkg", "--print-architecture"], capture_output=True,
                                       text=True, check=True).stdout.strip()
         self.assertEqual(self.field("Package"), "dec2bin")
-        self.assertEqual(self.field("Version"), version)
+        self.assertEqual(self.field("Version"), options.version)
         self.assertEqual(self.field("Architecture"), architecture)
         self.assertEqual(self.field("Section"), "utils")
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^<>@]+@[^<>@]+>$")
@@ -64,13 +64,15 @@ class DebianPackage(unittest.TestCase):
         self.assertIn(b"SYNOPSIS", shown.stdout)
 
     def test_lintian_finds_no_error_or_warning(self):
-        if not shutil.which("lintian"):
-            self.skipTest("lintian is not installed")
         result = subprocess.run(["lintian", "--fail-on", "error,warning", self.deb],
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout)
 
 
 if __name__ == "__main__":
-    cpack, config, version = sys.argv[1:4]
-    unittest.main(argv=sys.argv[:1])
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--cpack", required=True)
+    parser.add_argument("--config", required=True, help="the build tree's CPackConfig.cmake")
+    parser.add_argument("--version", required=True, help="the version the package must have")
+    options = parse(parser)
+    run_tests()

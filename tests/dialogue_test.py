@@ -1,38 +1,36 @@
 #!/usr/bin/env python3
-"""The built program run with its input piped in: the table of reading cases
-and every accepted number, with the exact output and the exit status.
+"""The built program with its input and output through pipes: the table of
+reading cases and every accepted number, each line out as soon as it is
+due, and the status 0 whatever becomes of the input and output.
 
-    dialogue_test.py [--windows] COMMAND...
+    dialogue_test.py --program PROGRAM [--wine WINE] [unittest arguments]
 
-COMMAND runs the program, for example `build/default/dec2bin` or
-`wine dec2bin.exe`. With --windows, lines end in CR LF and the command
-interpreter's own wait text follows the program's last line.
+With --wine, the Windows program runs under wine: its lines end in CR LF,
+and the command interpreter's own wait text follows its last line.
 """
 
-import argparse
 import concurrent.futures
+import contextlib
+import fcntl
 import os
+import socket
+import struct
 import subprocess
-import sys
+import termios
+import time
 import unittest
 
-from cases import read_cases
+import program
+from cases import answer, read_cases
+from program import read_rest, read_until
 from texts import HEADING, PROMPT, REFUSAL
 
-command = []
-windows = False
-
-
-def load_cases():
-    """(input bytes, expected lines after the prompt) for each case of the table."""
-    return [
-        (typed, [REFUSAL] if expected == "refused" else [HEADING, expected])
-        for typed, expected in read_cases()
-    ]
+# Long enough for a program that does not wait to have ended.
+SETTLE = 0.5
 
 
 def run(data):
-    return subprocess.run(command, input=data, capture_output=True, timeout=120)
+    return subprocess.run(program.command, input=data, capture_output=True, timeout=120)
 
 
 def run_all(inputs):
@@ -40,12 +38,16 @@ def run_all(inputs):
         return list(pool.map(run, inputs))
 
 
+def lines(*texts):
+    return "".join(text + "\n" for text in texts).encode()
+
+
 class Dialogue(unittest.TestCase):
-    def check(self, result, lines):
-        newline = "\r\n" if windows else "\n"
-        expected = "".join(line + newline for line in [PROMPT] + lines).encode()
+    def check(self, result, answer_lines):
+        newline = "\r\n" if program.windows else "\n"
+        expected = "".join(line + newline for line in [PROMPT] + answer_lines).encode()
         self.assertEqual(result.returncode, 0)
-        if not windows:
+        if not program.windows:
             self.assertEqual(result.stdout, expected)
             self.assertEqual(result.stderr, b"")
             return
@@ -58,25 +60,122 @@ class Dialogue(unittest.TestCase):
             self.assertNotIn(line, wait_text)
 
     def test_reading_cases(self):
-        cases = load_cases()
+        cases = read_cases()
         results = run_all(data for data, _ in cases)
-        for (data, lines), result in zip(cases, results):
+        for (data, value), result in zip(cases, results):
             with self.subTest(input=data):
-                self.check(result, lines)
+                self.check(result, answer(value))
 
     def test_every_accepted_number(self):
         numbers = range(256)
         results = run_all(b"%d\n" % n for n in numbers)
         for n, result in zip(numbers, results):
             with self.subTest(number=n):
-                # The digits computed another way: Python's own binary format.
-                self.check(result, [HEADING, format(n, "08b")])
+                self.check(result, answer(n))
+
+
+class PosixTestCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if program.windows:
+            raise unittest.SkipTest("the Windows program waits through its command interpreter")
+
+
+@contextlib.contextmanager
+def held_open_pipes():
+    """The program with both pipes kept open, as another program talking to
+    it would keep them."""
+    running = subprocess.Popen(program.command, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    try:
+        yield running
+    finally:
+        if running.poll() is None:
+            running.kill()
+        running.wait()
+        running.stdin.close()
+        running.stdout.close()
+
+
+def type_into(running, data):
+    running.stdin.write(data)
+    running.stdin.flush()
+
+
+class HeldOpenPipes(PosixTestCase):
+    def test_each_line_is_out_while_the_program_waits(self):
+        scenarios = {
+            "the prompt, before any input": (b"", lines(PROMPT)),
+            "the refusal, before the wait": (b"abc\n", lines(PROMPT, REFUSAL)),
+            "the digits, before the wait": (b"200\n", lines(PROMPT, HEADING, "11001000")),
+        }
+        for name, (typed, expected) in scenarios.items():
+            with self.subTest(name), held_open_pipes() as running:
+                type_into(running, typed)
+                self.assertEqual(read_until(running.stdout.fileno(), expected), expected)
+                time.sleep(SETTLE)
+                self.assertIsNone(running.poll(), "the program did not wait")
+
+    def test_one_more_byte_ends_the_wait(self):
+        with held_open_pipes() as running:
+            type_into(running, b"200\n")
+            read_until(running.stdout.fileno(), b"11001000\n")
+            time.sleep(SETTLE)
+            self.assertIsNone(running.poll(), "the program did not wait for input")
+            type_into(running, b"x")
+            self.assertEqual(running.wait(timeout=program.TIMEOUT), 0)
+            self.assertEqual(read_rest(running.stdout.fileno()), b"", "nothing is written for the wait")
+
+
+class UnusualInputAndOutput(PosixTestCase):
+    def test_closed_standard_input_is_refused_and_ends_at_once(self):
+        result = subprocess.run(
+            program.command,
+            preexec_fn=lambda: os.close(0),
+            capture_output=True,
+            timeout=program.TIMEOUT,
+        )
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stdout, lines(PROMPT, REFUSAL))
+
+    def test_a_connection_reset_ends_the_number_where_it_stands(self):
+        with socket.create_server(("127.0.0.1", 0)) as server:
+            client = socket.create_connection(server.getsockname())
+            connection, _ = server.accept()
+        with client, connection:
+            with subprocess.Popen(program.command, stdin=connection, stdout=subprocess.PIPE) as running:
+                client.sendall(b"12")
+                # Reset only once the program has taken the digits and asked
+                # for more: a reset may drop data that is still unread.
+                deadline = time.monotonic() + program.TIMEOUT
+                while unread_bytes(connection) and time.monotonic() < deadline:
+                    time.sleep(0.01)
+                time.sleep(SETTLE)
+                client.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                client.close()
+                output = read_rest(running.stdout.fileno())
+                self.assertEqual(running.wait(timeout=program.TIMEOUT), 0)
+        self.assertEqual(output, lines(PROMPT, HEADING, "00001100"))
+
+    def test_output_errors_still_end_with_status_0(self):
+        read_end, broken_pipe = os.pipe()
+        os.close(read_end)
+        full_device = os.open("/dev/full", os.O_WRONLY)
+        try:
+            for name, output in {"broken pipe": broken_pipe, "full device": full_device}.items():
+                with self.subTest(output=name):
+                    result = subprocess.run(
+                        program.command, input=b"200\n", stdout=output, timeout=program.TIMEOUT
+                    )
+                    self.assertEqual(result.returncode, 0)
+        finally:
+            os.close(broken_pipe)
+            os.close(full_device)
+
+
+def unread_bytes(connection):
+    """How much of what came over the connection is still unread."""
+    return struct.unpack("i", fcntl.ioctl(connection, termios.FIONREAD, b"\0" * 4))[0]
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--windows", action="store_true")
-    parser.add_argument("command", nargs=argparse.REMAINDER)
-    options = parser.parse_args()
-    command, windows = options.command, options.windows
-    unittest.main(argv=sys.argv[:1])
+    program.main()

@@ -1,12 +1,19 @@
 // The reader on its own, fed by a stand-in for standard input that hands
-// out the bytes in chunks of a chosen size, as a pipe or a terminal might.
+// out the bytes in reads of a chosen size, as a pipe or a terminal might.
+// The rules come from the table of cases that the built program's tests
+// read too.
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <limits>
+#include <deque>
+#include <fstream>
+#include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,15 +22,29 @@
 
 namespace {
 
-std::string pending;        // what standard input still holds
-std::size_t chunk_size = 1; // the most that one read hands out
+// What standard input hands out, one string per read; an empty string is
+// an end of input, as one Ctrl-D on an empty line is at a terminal. Once
+// the script has run out, every read gives end of input.
+std::deque<std::string> reads;
 std::size_t read_calls = 0;
+std::size_t reads_after_end = 0;
+bool ended = false;
 
-void set_input(std::string text, std::size_t chunk)
+void set_reads(std::deque<std::string> script)
 {
-    pending = std::move(text);
-    chunk_size = chunk;
+    reads = std::move(script);
     read_calls = 0;
+    reads_after_end = 0;
+    ended = false;
+}
+
+// The input cut into reads of chunk bytes.
+void set_input(const std::string &text, std::size_t chunk)
+{
+    std::deque<std::string> script;
+    for (std::size_t at = 0; at < text.size(); at += chunk)
+        script.push_back(text.substr(at, chunk));
+    set_reads(std::move(script));
 }
 
 } // namespace
@@ -31,32 +52,89 @@ void set_input(std::string text, std::size_t chunk)
 std::size_t read_input(char *buffer, std::size_t size)
 {
     ++read_calls;
-    const std::size_t count = std::min({size, chunk_size, pending.size()});
-    std::memcpy(buffer, pending.data(), count);
-    pending.erase(0, count);
+    if (ended)
+        ++reads_after_end;
+    if (reads.empty()) {
+        ended = true;
+        return 0;
+    }
+    std::string &next = reads.front();
+    const std::size_t count = std::min(size, next.size());
+    std::memcpy(buffer, next.data(), count);
+    next.erase(0, count);
+    if (count == 0)
+        ended = true;
+    if (next.empty())
+        reads.pop_front();
     return count;
 }
 
 namespace {
 
-constexpr auto int_min = std::numeric_limits<std::int32_t>::min();
-constexpr auto int_max = std::numeric_limits<std::int32_t>::max();
-
 struct ReadingCase {
-    const char *input;
+    std::string input;
     std::optional<std::int32_t> expected; // nothing when the read fails
 };
 
 void PrintTo(const ReadingCase &reading, std::ostream *out)
 {
-    *out << testing::PrintToString(std::string(reading.input));
+    *out << testing::PrintToString(reading.input);
+}
+
+// Turns the table's C-style escapes into bytes.
+std::string unescape(const std::string &text)
+{
+    const std::string letters = "ntvfrb\\";
+    const std::string meanings = "\n\t\v\f\r\b\\";
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            bytes += text[i];
+            continue;
+        }
+        const char escape = text.at(++i);
+        if (escape == 'x') {
+            bytes += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else if (letters.find(escape) != std::string::npos) {
+            bytes += meanings[letters.find(escape)];
+        } else {
+            throw std::invalid_argument("unknown escape \\" + std::string(1, escape));
+        }
+    }
+    return bytes;
+}
+
+std::vector<ReadingCase> read_table()
+{
+    std::ifstream file(DEC2BIN_CASES_FILE);
+    std::vector<ReadingCase> table;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const auto tab = line.find('\t');
+        const std::string value = line.substr(tab + 1);
+        if (tab == std::string::npos || value.empty()) {
+            std::cerr << DEC2BIN_CASES_FILE << ": no value in \"" << line << "\"\n";
+            std::abort();
+        }
+        table.push_back(
+            {unescape(line.substr(0, tab)),
+             value == "fails" ? std::nullopt : std::optional<std::int32_t>(std::stol(value))});
+    }
+    if (table.empty()) {
+        std::cerr << DEC2BIN_CASES_FILE << ": no cases\n";
+        std::abort();
+    }
+    return table;
 }
 
 class Reading : public testing::TestWithParam<std::tuple<ReadingCase, std::size_t>> {};
 
-TEST_P(Reading, GivesTheSameResultHoweverTheInputIsChunked)
+TEST_P(Reading, GivesTheSameResultHoweverTheInputIsCut)
 {
-    const auto [reading, chunk] = GetParam();
+    const auto &[reading, chunk] = GetParam();
     set_input(reading.input, chunk);
 
     std::int32_t value = 12345;
@@ -69,37 +147,48 @@ TEST_P(Reading, GivesTheSameResultHoweverTheInputIsChunked)
         EXPECT_FALSE(read);
         EXPECT_EQ(value, 12345) << "a failed read must leave the value alone";
     }
+    EXPECT_EQ(reads_after_end, 0U) << "asked for more after the end of input";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Reading,
-    testing::Combine(testing::Values(ReadingCase{"200\n", 200}, ReadingCase{"0", 0},
-                                     ReadingCase{"-0", 0}, ReadingCase{"+5", 5},
-                                     ReadingCase{" \t\n\v\f\r42", 42},
-                                     ReadingCase{"\n\n\n9\n", 9}, ReadingCase{"0007", 7},
-                                     ReadingCase{"12abc", 12}, ReadingCase{"0x1F", 0},
-                                     ReadingCase{"1,000", 1}, ReadingCase{"5 6", 5},
-                                     ReadingCase{"2147483647", int_max},
-                                     ReadingCase{"-2147483648", int_min},
-                                     ReadingCase{"000000000000002147483647", int_max},
-                                     ReadingCase{"-000000000000002147483648", int_min},
-                                     ReadingCase{"2147483648", std::nullopt},
-                                     ReadingCase{"-2147483649", std::nullopt},
-                                     ReadingCase{"4294967496", std::nullopt},
-                                     ReadingCase{"99999999999999999999", std::nullopt},
-                                     ReadingCase{"", std::nullopt},
-                                     ReadingCase{" \n\t ", std::nullopt},
-                                     ReadingCase{"abc", std::nullopt},
-                                     ReadingCase{"-", std::nullopt},
-                                     ReadingCase{"+ 5", std::nullopt},
-                                     ReadingCase{"--5", std::nullopt},
-                                     ReadingCase{"\x80"
-                                                 "5",
-                                                 std::nullopt},
-                                     ReadingCase{"\xa0"
-                                                 "5",
-                                                 std::nullopt}),
-                     testing::Values(1, 2, 3, 64 * 1024)));
+INSTANTIATE_TEST_SUITE_P(Table, Reading,
+                         testing::Combine(testing::ValuesIn(read_table()),
+                                          testing::Values(1, 2, 3, 64 * 1024)));
+
+// At a terminal each Ctrl-D ends one read, so what comes after the first
+// end of input is another line the user has not typed yet.
+struct TerminalCase {
+    std::deque<std::string> reads;
+    std::optional<std::int32_t> expected;
+    std::size_t reads_taken;
+};
+
+void PrintTo(const TerminalCase &terminal, std::ostream *out)
+{
+    *out << testing::PrintToString(
+        std::vector<std::string>(terminal.reads.begin(), terminal.reads.end()));
+}
+
+class EndOfInput : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(EndOfInput, IsFinal)
+{
+    const TerminalCase &terminal = GetParam();
+    set_reads(terminal.reads);
+
+    std::int32_t value = 12345;
+    const bool read = read_number(value);
+
+    EXPECT_EQ(read, terminal.expected.has_value());
+    EXPECT_EQ(value, terminal.expected.value_or(12345));
+    EXPECT_EQ(read_calls, terminal.reads_taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(CtrlD, EndOfInput,
+                         testing::Values(TerminalCase{{"", "7\n"}, std::nullopt, 1},
+                                         TerminalCase{{"\n", "", "7\n"}, std::nullopt, 2},
+                                         TerminalCase{{"-", "", "5\n"}, std::nullopt, 2},
+                                         TerminalCase{{"00", "", "5\n"}, 0, 2},
+                                         TerminalCase{{"12", "", "3\n"}, 12, 2}));
 
 // Runs far longer than one block of input, so that the number crosses the
 // reader's block boundaries.
@@ -120,7 +209,7 @@ TEST(LongRuns, ManyDigitsDoNotFitAndAreAllConsumed)
     set_input(std::string(200'000, '9') + "\n", 64 * 1024);
     std::int32_t value = -1;
     EXPECT_FALSE(read_number(value));
-    EXPECT_EQ(pending, "") << "the whole run of digits is read";
+    EXPECT_TRUE(reads.empty()) << "the whole run of digits is read";
 }
 
 // At a terminal another read would wait for another line: once the byte
@@ -130,7 +219,7 @@ TEST(Stopping, ReadsNothingPastTheByteThatEndsTheNumber)
     set_input("200\n300\n", 1);
     std::int32_t value = 0;
     EXPECT_TRUE(read_number(value));
-    EXPECT_EQ(pending, "300\n");
+    EXPECT_EQ(reads.size(), 4U) << "300 and its newline are left";
 
     set_input("  -7x", 1);
     EXPECT_TRUE(read_number(value));

@@ -2,7 +2,7 @@
 """The Windows zip, built from this build tree: it holds the .exe and a
 short text on how to run it, and the .exe from the zip runs a case.
 
-    zip_package_test.py [-k PATTERN] CPACK CPACK_CONFIG [WINE]
+    zip_package_test.py --cpack CPACK --config CPACK_CONFIG [--wine WINE] [unittest arguments]
 """
 
 import argparse
@@ -13,10 +13,10 @@ import unittest
 import zipfile
 
 from cpack_package import build_package
+from program import parse, run_tests
 from texts import HEADING, PROMPT
 
-cpack = config = ""
-wine = []
+options = None
 
 
 class WindowsZip(unittest.TestCase):
@@ -24,7 +24,7 @@ class WindowsZip(unittest.TestCase):
     def setUpClass(cls):
         cls.work = tempfile.TemporaryDirectory()
         work = pathlib.Path(cls.work.name)
-        cls.zip = build_package(cpack, config, "ZIP", work)
+        cls.zip = build_package(options.cpack, options.config, "ZIP", work)
         with zipfile.ZipFile(cls.zip) as archive:
             cls.names = sorted(archive.namelist())
             archive.extractall(work / "unpacked")
@@ -42,21 +42,20 @@ class WindowsZip(unittest.TestCase):
         self.assertNotIn(b"\n", text.replace(b"\r\n", b""), "lines end in CR LF")
 
     def test_exe_runs_under_wine(self):
-        if not wine:
-            self.skipTest("no wine given")
+        if not options.wine:
+            self.skipTest("run with --wine to run the .exe")
         exe = self.unpacked / self.zip.stem / "dec2bin.exe"
-        result = subprocess.run([*wine, exe], input=b"200\r\n", capture_output=True, timeout=600)
+        result = subprocess.run([options.wine, exe], input=b"200\r\n", capture_output=True,
+                                timeout=600)
         self.assertEqual(result.returncode, 0)
         expected = f"{PROMPT}\r\n{HEADING}\r\n11001000\r\n".encode()
         self.assertEqual(result.stdout[: len(expected)], expected)
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("-k", dest="pattern")
-    parser.add_argument("cpack")
-    parser.add_argument("config")
-    parser.add_argument("wine", nargs="*")
-    options = parser.parse_args()
-    cpack, config, wine = options.cpack, options.config, options.wine
-    unittest.main(argv=["zip_package_test"] + (["-k", options.pattern] if options.pattern else []))
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--cpack", required=True)
+    parser.add_argument("--config", required=True, help="the build tree's CPackConfig.cmake")
+    parser.add_argument("--wine", help="the wine loader, to run the .exe from the zip")
+    options = parse(parser)
+    run_tests()

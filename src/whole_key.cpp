@@ -1,0 +1,30 @@
+#include "whole_key.h"
+
+bool holds_whole_key(const char *bytes, std::size_t count)
+{
+    if (count == 0)
+        return false;
+    if (bytes[0] != '\033')
+        return true;
+    // A lone escape is the Esc key only if nothing follows it soon.
+    if (count == 1)
+        return false;
+
+    switch (bytes[1]) {
+    case '[':
+        // The Linux console sends F1 to F5 as ESC [ [ and one letter.
+        if (count > 2 && bytes[2] == '[')
+            return count > 3;
+        // Otherwise parameters, then one final byte from @ to ~.
+        for (std::size_t i = 2; i < count; ++i)
+            if (bytes[i] >= '@' && bytes[i] <= '~')
+                return true;
+        return false;
+    case 'O':
+        // xterm's F1 to F4 and keypad keys: ESC O and one letter.
+        return count > 2;
+    default:
+        // A key typed with Alt.
+        return true;
+    }
+}

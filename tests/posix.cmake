@@ -1,0 +1,69 @@
+# The program on Linux and other POSIX systems: its helpers in-process, the
+# built program through pipes and at a terminal, and the Debian package.
+
+find_package(GTest)
+if(GTest_FOUND)
+    include(GoogleTest)
+    add_executable(helpers_test read_number_test.cpp whole_key_test.cpp)
+    target_link_libraries(helpers_test PRIVATE dec2bin_helpers dec2bin_options GTest::gtest_main)
+    target_compile_definitions(helpers_test PRIVATE
+        DEC2BIN_CASES_FILE="${CMAKE_CURRENT_SOURCE_DIR}/cases.txt")
+    gtest_discover_tests(helpers_test)
+else()
+    list(APPEND missing_packages libgtest-dev)
+endif()
+
+if(python)
+    add_test(NAME dialogue
+        COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/dialogue_test.py
+                --program $<TARGET_FILE:dec2bin>)
+    add_test(NAME terminal
+        COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/terminal_test.py
+                --program $<TARGET_FILE:dec2bin>)
+    set_tests_properties(dialogue terminal PROPERTIES TIMEOUT 300)
+    add_test(NAME signal_safety
+        COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/signal_safety_test.py
+                --nm ${CMAKE_NM} --object $<TARGET_OBJECTS:dec2bin_wait>)
+endif()
+
+# The Debian package is what a release ships; sanitized builds make none.
+if(NOT DEC2BIN_SANITIZERS)
+    need_program(DPKG_SHLIBDEPS dpkg-dev dpkg-shlibdeps)
+    need_program(FILE_COMMAND file file)
+    need_program(READELF binutils readelf)
+    need_program(GROFF groff-base groff)
+    need_program(MAN man-db man)
+    need_program(MANDOC mandoc mandoc)
+    need_program(LINTIAN lintian lintian)
+    need_program(HARDENING_CHECK devscripts hardening-check)
+    if(python)
+        add_test(NAME deb_package
+            COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/deb_package_test.py
+                    --cpack ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
+                    --version ${PROJECT_VERSION})
+        set_tests_properties(deb_package PROPERTIES TIMEOUT 300)
+    endif()
+endif()
+
+# The reader's fuzzer, built with clang. The test runs it over its seeds
+# only; .ci/run fuzzes for a minute, and longer runs are in HACKING.md.
+option(DEC2BIN_FUZZ "Build the reader's fuzzer (clang only)" OFF)
+if(DEC2BIN_FUZZ)
+    add_executable(read_number_fuzz fuzz/read_number_fuzz.cpp ${PROJECT_SOURCE_DIR}/src/read_number.cpp)
+    target_include_directories(read_number_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(read_number_fuzz PRIVATE dec2bin_options)
+    target_compile_options(read_number_fuzz PRIVATE -fsanitize=fuzzer)
+    target_link_options(read_number_fuzz PRIVATE -fsanitize=fuzzer)
+
+    if(python)
+        set(fuzz_seeds ${CMAKE_CURRENT_BINARY_DIR}/fuzz_seeds)
+        add_custom_command(OUTPUT ${fuzz_seeds}.stamp
+            COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/make_fuzz_seeds.py
+                    ${CMAKE_CURRENT_SOURCE_DIR}/cases.txt ${fuzz_seeds}
+            COMMAND ${CMAKE_COMMAND} -E touch ${fuzz_seeds}.stamp
+            DEPENDS cases.txt cases.py make_fuzz_seeds.py
+            COMMENT "Writing the fuzzer's seeds from the table of cases")
+        add_custom_target(read_number_fuzz_seeds ALL DEPENDS ${fuzz_seeds}.stamp)
+        add_test(NAME read_number_fuzz_seeds COMMAND read_number_fuzz -runs=0 ${fuzz_seeds})
+    endif()
+endif()

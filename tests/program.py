@@ -1,0 +1,89 @@
+"""What the test scripts of the built program share: the command that runs
+it, from their command line, and reads that give up in seconds rather than
+hang when the program writes less than expected.
+
+Each script takes the program with --program (and --wine for the Windows
+build); every other argument goes to unittest, so that, for example,
+
+    python3 tests/dialogue_test.py --program build/default/dec2bin -k every
+
+runs one test.
+"""
+
+import argparse
+import os
+import select
+import sys
+import time
+import unittest
+
+# The command that runs the program: [PROGRAM] or [WINE, PROGRAM].
+command = []
+windows = False
+
+unittest_arguments = []
+
+# How long a test waits for output that should come at once.
+TIMEOUT = 10.0
+
+
+def main():
+    """Takes the program from the command line and runs the tests of __main__."""
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--program", required=True, help="the program to test")
+    parser.add_argument("--wine", help="the wine loader that runs the Windows program")
+    options = parse(parser)
+    global windows
+    windows = options.wine is not None
+    command[:] = ([options.wine] if windows else []) + [os.path.abspath(options.program)]
+    run_tests()
+
+
+def parse(parser):
+    """Parses a test script's own options, and keeps the other arguments for
+    unittest."""
+    global unittest_arguments
+    options, unittest_arguments = parser.parse_known_args()
+    return options
+
+
+def run_tests():
+    """Runs the tests of __main__, with unittest's own arguments."""
+    unittest.main(module="__main__", argv=[sys.argv[0]] + unittest_arguments)
+
+
+def read_until(fd, ending, timeout=TIMEOUT, before=b""):
+    """Reads fd until what has come ends with (or, for a callable, satisfies)
+    `ending`; fails after timeout seconds. Returns all that came."""
+    done = ending if callable(ending) else lambda data: data.endswith(ending)
+    data = before
+    deadline = time.monotonic() + timeout
+    while not done(data):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise AssertionError(f"waited {timeout} s for {ending!r}; got {data!r}")
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:  # a pseudo-terminal whose other side has closed
+            chunk = b""
+        if not chunk:
+            raise AssertionError(f"output ended before {ending!r}; got {data!r}")
+        data += chunk
+    return data
+
+
+def read_rest(fd, timeout=TIMEOUT):
+    """Reads fd to its end; fails if it has not ended after timeout seconds."""
+    data = b""
+    deadline = time.monotonic() + timeout
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            raise AssertionError(f"output did not end within {timeout} s; got {data!r}")
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            return data
+        if not chunk:
+            return data
+        data += chunk

@@ -1,0 +1,183 @@
+"""The program started on a new pseudo-terminal, as a user meets it: the
+terminal is its controlling terminal, the test types on the other side and
+reads what a screen would show."""
+
+import fcntl
+import os
+import re
+import resource
+import select
+import signal
+import subprocess
+import sys
+import termios
+import time
+
+import program
+from program import read_until
+
+JOB_SHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_shell.py")
+
+# Long enough for a program that does not wait to have ended.
+SETTLE = 0.5
+
+
+class Terminal:
+    """With job_control, the program runs as a job of a small job-control
+    shell (job_shell.py) that leads the terminal's session, started in the
+    background if asked; otherwise it leads the session itself, and cannot
+    be stopped from the terminal."""
+
+    def __init__(self, command=None, job_control=False, background=False, environment=None,
+                 ignore_interrupts=False):
+        self.command = command or program.command
+        self.job_control = job_control
+        self.background = background
+        self.environment = environment
+        self.ignore_interrupts = ignore_interrupts
+
+    def __enter__(self):
+        self.master, self.slave = os.openpty()
+        # Modes a little off the usual, so that the program has to put back
+        # what it found and not what it expects a terminal to have.
+        modes = termios.tcgetattr(self.slave)
+        modes[6][termios.VMIN] = 2
+        modes[6][termios.VTIME] = 3
+        termios.tcsetattr(self.slave, termios.TCSANOW, modes)
+        self.found_modes = termios.tcgetattr(self.slave)
+        self.screen = b""
+
+        def lead_the_session():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            if self.ignore_interrupts:
+                signal.signal(signal.SIGINT, signal.SIG_IGN)
+
+        if self.job_control:
+            self.orders, orders_out = os.pipe()
+            reports_in, self.reports = os.pipe()
+            command = [sys.executable, JOB_SHELL, str(self.orders), str(self.reports)]
+            command += ["--background"] if self.background else []
+            pass_fds = (self.orders, self.reports)
+            self.orders, self.reports = orders_out, reports_in
+        else:
+            command, pass_fds = [], ()
+        self.process = subprocess.Popen(
+            command + self.command,
+            stdin=self.slave,
+            stdout=self.slave,
+            stderr=self.slave,
+            start_new_session=True,
+            preexec_fn=lead_the_session,
+            pass_fds=pass_fds,
+            env=self.environment,
+        )
+        if self.job_control:
+            for fd in pass_fds:
+                os.close(fd)
+            self.report_lines = b""
+            self.pid = int(self.next_report().split()[1])
+        else:
+            self.pid = self.process.pid
+        return self
+
+    def __exit__(self, *exception):
+        if self.job_control:
+            os.close(self.orders)
+            os.close(self.reports)
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        os.close(self.master)
+        os.close(self.slave)
+
+    def type(self, keys):
+        os.write(self.master, keys)
+
+    def read_screen(self, until, timeout=program.TIMEOUT):
+        """Collects what the screen shows until `until` (text, or a test of
+        the whole screen) shows; fails after timeout seconds."""
+        done = until if callable(until) else lambda screen: until in screen
+        self.screen = read_until(self.master, done, timeout, before=self.screen)
+
+    def read_rest(self):
+        """Collects what the program wrote before it ended."""
+        while select.select([self.master], [], [], 0.1)[0]:
+            self.screen += os.read(self.master, 4096)
+
+    def modes(self):
+        return termios.tcgetattr(self.slave)
+
+    def answer_200(self):
+        """Types 200 at the prompt and waits until the program waits."""
+        self.read_screen(until=b"enter le nombre")
+        self.type(b"200\n")
+        self.read_screen(until=b"Appuyez sur une touche pour continuer...")
+
+    def next_report(self):
+        """The job shell's next report: "stopped 20", "exited 0", ..."""
+        self.report_lines = read_until(self.reports, lambda data: b"\n" in data,
+                                       before=self.report_lines)
+        line, self.report_lines = self.report_lines.split(b"\n", 1)
+        return line.decode()
+
+    def order(self, order):
+        """Tells the job shell "fg" or "bg"."""
+        os.write(self.orders, order.encode() + b"\n")
+
+    def returncode(self):
+        """How the program ended: its status, or minus the signal that ended it."""
+        if not self.job_control:
+            return self.process.wait(timeout=program.TIMEOUT)
+        how, number = self.next_report().split()
+        self.assertion(how in ("exited", "killed"), f"the program did not end: {how}")
+        return int(number) if how == "exited" else -int(number)
+
+    def still_running(self):
+        time.sleep(SETTLE)
+        if self.job_control:
+            return not select.select([self.reports], [], [], 0)[0]
+        return self.process.poll() is None
+
+    def left_in_terminal(self):
+        """What a program reading the terminal next gets of its first line."""
+        self.type(b"\n")
+        ready, _, _ = select.select([self.slave], [], [], program.TIMEOUT)
+        return os.read(self.slave, 4096) if ready else b""
+
+    @staticmethod
+    def assertion(holds, message):
+        if not holds:
+            raise AssertionError(message)
+
+
+def rendered(screen):
+    """The text that a screen shows for what a console program wrote, with the
+    cursor movements of wine's console applied: one string per line."""
+    lines, row, column = [[]], 0, 0
+    for match in re.finditer(rb"\x1b\[([?0-9;]*)([@-~])|\r|\n|[ -~]", screen):
+        token = match.group(0)
+        if token == b"\r":
+            column = 0
+        elif token == b"\n":
+            row += 1
+            lines += [[] for _ in range(row + 1 - len(lines))]
+        elif token.startswith(b"\x1b"):
+            parameters, final = match.group(1), match.group(2)
+            count = int(parameters) if parameters.isdigit() else 1
+            if final == b"C":
+                column += count
+            elif final == b"D":
+                column = max(0, column - count)
+            elif final == b"K":
+                del lines[row][column:]
+        else:
+            line = lines[row]
+            line += [" "] * (column + 1 - len(line))
+            line[column] = token.decode()
+            column += 1
+    return ["".join(line).rstrip() for line in lines]

@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""The built program at a terminal (a real pseudo-terminal): the number
+typed, Ctrl-D, the wait for one key, and what signals and job control do
+to the wait. Whatever happens, the terminal is left with the modes the
+program found and with nothing of the program's in its input.
+
+    terminal_test.py --program PROGRAM [unittest arguments]
+"""
+
+import os
+import signal
+import time
+import unittest
+
+import program
+from terminal import Terminal
+from texts import HEADING, REFUSAL, WAIT_PROMPT
+
+WAIT = WAIT_PROMPT.encode()
+
+# A paste from another window, taken as the key.
+PASTE = (b"the quick brown fox jumps over the lazy dog 0123456789 " * 2)[:100]
+
+
+class TerminalTestCase(unittest.TestCase):
+    def assert_found_modes(self, terminal):
+        self.assertEqual(terminal.modes(), terminal.found_modes, "the modes were not put back")
+
+    def assert_ended_cleanly(self, terminal, left=b""):
+        """The wait ended with status 0, only a newline after the last wait
+        line, the modes found, and only `left` for the next reader."""
+        self.assertEqual(terminal.returncode(), 0)
+        terminal.read_rest()
+        self.assertEqual(terminal.screen.rsplit(WAIT, 1)[1], b"\r\n")
+        self.assert_found_modes(terminal)
+        self.assertEqual(terminal.left_in_terminal(), left + b"\n")
+
+
+class Dialogue(TerminalTestCase):
+    def test_the_result_stays_until_a_key(self):
+        with Terminal() as terminal:
+            terminal.answer_200()
+            self.assertIn(b"%s\r\n11001000\r\n%s" % (HEADING.encode(), WAIT), terminal.screen)
+            # The newline that ended the number does not count as the key.
+            self.assertTrue(terminal.still_running(), "the program did not wait for a key")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
+
+    def test_ctrl_d_ends_the_input_at_once(self):
+        typings = {
+            "Ctrl-D on the empty prompt line": ([b"\x04"], [REFUSAL]),
+            "blank lines, then Ctrl-D": ([b"\n\n", b"\x04"], [REFUSAL]),
+            # The first Ctrl-D hands over 12, the second ends the input.
+            "12, Ctrl-D, Ctrl-D": ([b"12\x04", b"\x04"], [HEADING, "00001100"]),
+        }
+        for name, (pieces, answer) in typings.items():
+            with self.subTest(name), Terminal() as terminal:
+                terminal.read_screen(until=b"enter le nombre")
+                for piece in pieces:
+                    terminal.type(piece)
+                terminal.read_screen(until=WAIT)
+                expected = "".join(line + "\r\n" for line in answer).encode() + WAIT
+                self.assertIn(expected, terminal.screen)
+                self.assertTrue(terminal.still_running(), "the program did not wait for a key")
+                terminal.type(b"x")
+                self.assert_ended_cleanly(terminal)
+
+    def test_keys_typed_before_the_wait_line_do_not_count(self):
+        with Terminal() as terminal:
+            terminal.read_screen(until=b"enter le nombre")
+            terminal.type(b"200\nx")
+            terminal.read_screen(until=WAIT)
+            self.assertTrue(terminal.still_running(), "a key typed ahead ended the wait")
+            terminal.type(b"y")
+            self.assert_ended_cleanly(terminal)
+
+
+class OneKey(TerminalTestCase):
+    def test_one_key_ends_the_wait_and_leaves_nothing_behind(self):
+        # name: the pieces typed, the pause between them, what is left for
+        # the next program.
+        keys = {
+            "letter": ([b"x"], 0, b""),
+            "space": ([b" "], 0, b""),
+            "enter": ([b"\r"], 0, b""),
+            "escape": ([b"\x1b"], 0, b""),
+            "arrow up": ([b"\x1b[A"], 0, b""),
+            "F1": ([b"\x1bOP"], 0, b""),
+            "F5": ([b"\x1b[15~"], 0, b""),
+            "F1 of the Linux console": ([b"\x1b[[A"], 0, b""),
+            "F5 a byte at a time, 3 ms apart": ([b"\x1b", b"[", b"1", b"5", b"~"], 0.003, b""),
+            "a paste of 100 bytes": ([PASTE], 0, b""),
+            "a key, then another 10 ms later": ([b"x", b"y"], 0.010, b"y"),
+        }
+        for name, (pieces, pause, left) in keys.items():
+            with self.subTest(key=name):
+                # A pause between keys is at the mercy of a busy machine:
+                # a fault shows every time, noise only now and then.
+                for attempt in range(3 if pause else 1):
+                    with Terminal() as terminal:
+                        terminal.answer_200()
+                        for piece in pieces:
+                            terminal.type(piece)
+                            time.sleep(pause)
+                        self.assertEqual(terminal.returncode(), 0)
+                        terminal.read_rest()
+                        # A key typed once the wait is over is the terminal's
+                        # to echo.
+                        self.assertEqual(terminal.screen.rsplit(WAIT, 1)[1], b"\r\n" + left)
+                        self.assert_found_modes(terminal)
+                        got = terminal.left_in_terminal()
+                    if got == left + b"\n":
+                        break
+                self.assertEqual(got, left + b"\n", "what the next program reads")
+
+
+class Signals(TerminalTestCase):
+    def test_a_signal_that_ends_the_wait_puts_the_modes_back(self):
+        endings = {
+            "Ctrl-C": (b"\x03", signal.SIGINT),
+            "Ctrl-\\": (b"\x1c", signal.SIGQUIT),
+            "SIGTERM": (None, signal.SIGTERM),
+            "SIGHUP": (None, signal.SIGHUP),
+        }
+        for name, (keys, ending_signal) in endings.items():
+            with self.subTest(ending=name), Terminal() as terminal:
+                terminal.answer_200()
+                if keys:
+                    terminal.type(keys)
+                else:
+                    terminal.process.send_signal(ending_signal)
+                self.assertEqual(terminal.returncode(), -ending_signal)
+                self.assert_found_modes(terminal)
+
+    def test_ctrl_c_does_not_end_a_run_that_ignores_it(self):
+        # As under nohup, or `trap '' INT` in a script.
+        with Terminal(ignore_interrupts=True) as terminal:
+            terminal.answer_200()
+            terminal.type(b"\x03")
+            self.assertTrue(terminal.still_running(), "Ctrl-C ended the wait")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
+
+
+class JobControl(TerminalTestCase):
+    """The program as a job of a shell in the terminal's session, where
+    Ctrl-Z stops it and the shell takes the terminal back."""
+
+    def test_ctrl_z_hands_the_terminal_back_and_fg_takes_up_the_wait(self):
+        with Terminal(job_control=True) as terminal:
+            terminal.answer_200()
+            terminal.type(b"\x1a")
+            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+            self.assert_found_modes(terminal)
+            terminal.order("fg")
+            # The wait line again, so that the user sees what is awaited.
+            terminal.read_screen(until=lambda screen: screen.count(WAIT) == 2)
+            self.assertTrue(terminal.still_running(), "the wait did not go on")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
+
+    def test_a_stopped_run_ended_by_sigterm_keeps_what_the_user_typed(self):
+        with Terminal(job_control=True) as terminal:
+            terminal.answer_200()
+            terminal.type(b"\x1a")
+            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+            terminal.type(b"ls\n")  # for the shell, while the program is stopped
+            # What a shell's `kill %1` does to a stopped job.
+            os.kill(terminal.pid, signal.SIGTERM)
+            os.kill(terminal.pid, signal.SIGCONT)
+            self.assertEqual(terminal.returncode(), -signal.SIGTERM)
+            self.assert_found_modes(terminal)
+            self.assertEqual(terminal.left_in_terminal(), b"ls\n")
+
+    def test_in_the_background_the_terminal_stops_it_until_fg(self):
+        with Terminal(job_control=True, background=True) as terminal:
+            # Started with `dec2bin &`: stopped as soon as it reads.
+            terminal.read_screen(until=b"enter le nombre")
+            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTTIN}")
+            terminal.order("fg")
+            terminal.type(b"200\n")
+            terminal.read_screen(until=WAIT)
+            # Ctrl-Z, then `bg`: stopped again as it waits for the key.
+            terminal.type(b"\x1a")
+            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+            terminal.order("bg")
+            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTTIN}")
+            self.assert_found_modes(terminal)
+            terminal.order("fg")
+            terminal.read_screen(until=lambda screen: screen.count(WAIT) == 2)
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
+
+
+if __name__ == "__main__":
+    program.main()

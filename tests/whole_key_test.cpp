@@ -1,0 +1,45 @@
+// Which bytes from a terminal make a whole key: the wait takes them all, so
+// that no part of a key reaches the program that reads the terminal next.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "whole_key.h"
+
+namespace {
+
+struct KeyCase {
+    std::string bytes;
+    bool whole;
+};
+
+void PrintTo(const KeyCase &key, std::ostream *out)
+{
+    *out << testing::PrintToString(key.bytes);
+}
+
+class Keys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(Keys, AreWholeOnlyOnceTheirLastByteHasCome)
+{
+    const KeyCase &key = GetParam();
+    EXPECT_EQ(holds_whole_key(key.bytes.data(), key.bytes.size()), key.whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, Keys,
+                         testing::Values(KeyCase{"", false}, KeyCase{"x", true},
+                                         KeyCase{"\r", true},
+                                         // Esc on its own, or the start of a sequence.
+                                         KeyCase{"\x1b", false},
+                                         // An arrow, and F5 with its parameters, from xterm.
+                                         KeyCase{"\x1b[", false}, KeyCase{"\x1b[A", true},
+                                         KeyCase{"\x1b[15", false}, KeyCase{"\x1b[15~", true},
+                                         KeyCase{"\x1b[1;5", false}, KeyCase{"\x1b[1;5C", true},
+                                         // F1 from xterm, and from the Linux console.
+                                         KeyCase{"\x1bO", false}, KeyCase{"\x1bOP", true},
+                                         KeyCase{"\x1b[[", false}, KeyCase{"\x1b[[A", true},
+                                         // Alt and a letter.
+                                         KeyCase{"\x1bx", true}));
+
+} // namespace
