@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-"""The Debian package, built from this build tree: it unpacks into a scratch
-root where the program runs, its metadata is sane, its manual page renders
-cleanly and lintian finds no error.
+"""The Debian package, built from this build tree, as Debian would take it:
+the program in it runs, needs only the C library and is hardened; its
+metadata, manual page and changelog are right, and lintian finds nothing
+to warn about. A plain install leaves the Debian-only files out.
 
-    deb_package_test.py --cpack CPACK --config CPACK_CONFIG --version VERSION [unittest arguments]
+    deb_package_test.py --cmake CMAKE --cpack CPACK --build-dir BUILD_DIR
+                        --version VERSION --release-date DATE [unittest arguments]
 """
 
 import argparse
 import gzip
+import os
 import pathlib
+import re
 import subprocess
 import tempfile
 import unittest
@@ -20,6 +24,11 @@ from texts import HEADING, PROMPT
 options = None
 
 
+def output(*command, **arguments):
+    return subprocess.run(command, capture_output=True, text=True, check=True,
+                          **arguments).stdout
+
+
 class DebianPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -28,51 +37,88 @@ class DebianPackage(unittest.TestCase):
         cls.deb = build_package(options.cpack, options.config, "DEB", work)
         cls.root = work / "root"
         subprocess.run(["dpkg", "-x", cls.deb, cls.root], check=True)
+        cls.program = cls.root / "usr/bin/dec2bin"
 
     @classmethod
     def tearDownClass(cls):
         cls.work.cleanup()
 
     def field(self, name):
-        return subprocess.run(["dpkg-deb", "--field", self.deb, name],
-                              capture_output=True, text=True, check=True).stdout.strip()
+        return output("dpkg-deb", "--field", self.deb, name).strip()
 
     def test_installed_program_converts_200(self):
-        result = subprocess.run([self.root / "usr/bin/dec2bin"], input=b"200\n",
-                                capture_output=True, timeout=10)
+        result = subprocess.run([self.program], input=b"200\n", capture_output=True, timeout=10)
         self.assertEqual(result.returncode, 0)
         self.assertEqual(result.stdout, f"{PROMPT}\n{HEADING}\n11001000\n".encode())
 
     def test_metadata(self):
-        architecture = subprocess.run(["dpkg", "--print-architecture"], capture_output=True,
-                                      text=True, check=True).stdout.strip()
         self.assertEqual(self.field("Package"), "dec2bin")
         self.assertEqual(self.field("Version"), options.version)
-        self.assertEqual(self.field("Architecture"), architecture)
+        self.assertEqual(self.field("Architecture"), output("dpkg", "--print-architecture").strip())
         self.assertEqual(self.field("Section"), "utils")
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^<>@]+@[^<>@]+>$")
         self.assertGreater(len(self.field("Description").splitlines()), 1)
-        # The program is linked statically: it needs no other package.
-        self.assertEqual(self.field("Depends"), "")
+        # What dpkg-shlibdeps found the program needs: the C library alone.
+        self.assertRegex(self.field("Depends"), r"^libc6 \(>= [0-9.]+\)$")
 
-    def test_manual_page_renders_without_warnings(self):
+    def test_program_needs_only_the_c_library_and_is_hardened(self):
+        needed = re.findall(r"\(NEEDED\).*\[(.+)\]", output("readelf", "--dynamic", self.program))
+        self.assertEqual(needed, ["libc.so.6"])
+        # Control-flow protection can't be had: see CMakeLists.txt.
+        check = subprocess.run(["hardening-check", "--nocfprotection", self.program],
+                               capture_output=True, text=True)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+
+    def test_manual_page_is_clean(self):
         page = gzip.decompress((self.root / "usr/share/man/man1/dec2bin.1.gz").read_bytes())
-        lint = subprocess.run(["groff", "-ww", "-z", "-man"], input=page, capture_output=True)
-        self.assertEqual((lint.returncode, lint.stderr), (0, b""))
-        shown = subprocess.run(["man", "-l", "-"], input=page, capture_output=True,
-                               env={"MANPAGER": "cat", "MANWIDTH": "80", "PATH": "/usr/bin:/bin"})
-        self.assertIn(b"SYNOPSIS", shown.stdout)
+        for linter in (["groff", "-ww", "-z", "-man"], ["mandoc", "-T", "lint"]):
+            with self.subTest(linter[0]):
+                lint = subprocess.run(linter, input=page, capture_output=True)
+                self.assertEqual((lint.returncode, lint.stderr + lint.stdout), (0, b""))
+        shown = subprocess.run(["man", "-l", "-"], input=page, capture_output=True, check=True,
+                               env={"MANPAGER": "cat", "MANWIDTH": "80", "PATH": os.environ["PATH"]})
+        text = shown.stdout.decode()
+        name = text.split("\nNAME\n", 1)[1].split("\n\n", 1)[0]
+        self.assertEqual(len(name.splitlines()), 1, f"the NAME line is broken: {name!r}")
+        for section in ("EXIT STATUS", "SEE ALSO", "REPORTING BUGS", "AUTHORS", "COPYRIGHT"):
+            self.assertIn(f"\n{section}\n", text)
+        self.assertIn(f"dec2bin {options.version}", text)
+        self.assertIn(options.release_date, text)
 
-    def test_lintian_finds_no_error_or_warning(self):
+    def test_changelog_agrees_with_the_version_and_date(self):
+        changelog = gzip.decompress(
+            (self.root / "usr/share/doc/dec2bin/changelog.gz").read_bytes()).decode()
+        version = re.match(r"dec2bin \(([^)]+)\)", changelog)
+        self.assertIsNotNone(version, "no entry at the top of the changelog")
+        self.assertEqual(version.group(1), options.version)
+        date = re.search(r"^ -- .+  (.+)$", changelog, re.MULTILINE)
+        self.assertEqual(output("date", "--utc", "--date", date.group(1), "+%F").strip(),
+                         options.release_date)
+
+    def test_lintian_finds_no_error_or_warning_and_nothing_is_overridden(self):
+        self.assertFalse((self.root / "usr/share/lintian").exists(), "a lintian override")
         result = subprocess.run(["lintian", "--fail-on", "error,warning", self.deb],
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout)
 
 
+class PlainInstall(unittest.TestCase):
+    def test_installs_the_program_and_its_manual_page_only(self):
+        with tempfile.TemporaryDirectory() as prefix:
+            subprocess.run([options.cmake, "--install", options.build_dir, "--prefix", prefix],
+                           capture_output=True, check=True)
+            installed = sorted(str(path.relative_to(prefix))
+                               for path in pathlib.Path(prefix).rglob("*") if path.is_file())
+        self.assertEqual(installed, ["bin/dec2bin", "share/man/man1/dec2bin.1.gz"])
+
+
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--cmake", required=True)
     parser.add_argument("--cpack", required=True)
-    parser.add_argument("--config", required=True, help="the build tree's CPackConfig.cmake")
+    parser.add_argument("--build-dir", required=True)
     parser.add_argument("--version", required=True, help="the version the package must have")
+    parser.add_argument("--release-date", required=True, help="as YYYY-MM-DD")
     options = parse(parser)
+    options.config = os.path.join(options.build_dir, "CPackConfig.cmake")
     run_tests()

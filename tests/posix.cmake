@@ -39,8 +39,9 @@ if(NOT DEC2BIN_SANITIZERS)
     if(python)
         add_test(NAME deb_package
             COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/deb_package_test.py
-                    --cpack ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake
-                    --version ${PROJECT_VERSION})
+                    --cmake ${CMAKE_COMMAND} --cpack ${CMAKE_CPACK_COMMAND}
+                    --build-dir ${PROJECT_BINARY_DIR} --version ${PROJECT_VERSION}
+                    --release-date ${DEC2BIN_RELEASE_DATE})
         set_tests_properties(deb_package PROPERTIES TIMEOUT 300)
     endif()
 endif()
