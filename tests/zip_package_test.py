@@ -26,8 +26,9 @@ class WindowsZip(unittest.TestCase):
         work = pathlib.Path(cls.work.name)
         cls.zip = build_package(options.cpack, options.config, "ZIP", work)
         with zipfile.ZipFile(cls.zip) as archive:
-            cls.names = sorted(archive.namelist())
+            cls.entries = archive.infolist()
             archive.extractall(work / "unpacked")
+        cls.names = sorted(entry.filename for entry in cls.entries)
         cls.unpacked = work / "unpacked"
 
     @classmethod
@@ -40,6 +41,15 @@ class WindowsZip(unittest.TestCase):
         text = (self.unpacked / folder / "README.txt").read_bytes()
         self.assertIn(b"dec2bin.exe", text)
         self.assertNotIn(b"\n", text.replace(b"\r\n", b""), "lines end in CR LF")
+
+    def test_is_in_a_fixed_form(self):
+        # So that the same files always give the same zip, whoever makes it
+        # and wherever: sorted, one time stamp, and no owner (extra field
+        # 0x7875, "ux").
+        self.assertEqual([entry.filename for entry in self.entries], self.names)
+        self.assertEqual(len({entry.date_time for entry in self.entries}), 1)
+        for entry in self.entries:
+            self.assertNotIn(b"ux", entry.extra, entry.filename)
 
     def test_exe_runs_under_wine(self):
         if not options.wine:
