@@ -18,7 +18,7 @@ add_test(NAME pe_imports
 
 set(zip_package ${python} ${CMAKE_CURRENT_SOURCE_DIR}/zip_package_test.py
     --cpack ${CMAKE_CPACK_COMMAND} --config ${PROJECT_BINARY_DIR}/CPackConfig.cmake)
-add_test(NAME zip_package COMMAND ${zip_package} -k holds -k fixed)
+add_test(NAME zip_package COMMAND ${zip_package} -k holds -k fixed_form)
 
 # wine64 runs 64-bit programs, and 32-bit ones through wine32's loader.
 set(wine ${CMAKE_CROSSCOMPILING_EMULATOR})

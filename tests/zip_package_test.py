@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The Windows zip, built from this build tree: it holds the .exe and a
-short text on how to run it, and the .exe from the zip runs a case.
+"""The Windows zip, built from this build tree: it holds the .exe, a short
+text on how to run it and the license, in a fixed form, and the .exe from
+the zip runs a case.
 
     zip_package_test.py --cpack CPACK --config CPACK_CONFIG [--wine WINE] [unittest arguments]
 """
@@ -35,12 +36,16 @@ class WindowsZip(unittest.TestCase):
     def tearDownClass(cls):
         cls.work.cleanup()
 
-    def test_holds_the_exe_and_how_to_run_it(self):
+    def test_holds_the_exe_how_to_run_it_and_its_license(self):
         folder = self.zip.stem
-        self.assertEqual(self.names, [f"{folder}/README.txt", f"{folder}/dec2bin.exe"])
-        text = (self.unpacked / folder / "README.txt").read_bytes()
-        self.assertIn(b"dec2bin.exe", text)
-        self.assertNotIn(b"\n", text.replace(b"\r\n", b""), "lines end in CR LF")
+        self.assertEqual(self.names, [f"{folder}/{name}"
+                                      for name in ("LICENSE.txt", "README.txt", "dec2bin.exe")])
+        readme = (self.unpacked / folder / "README.txt").read_bytes()
+        license = (self.unpacked / folder / "LICENSE.txt").read_bytes()
+        self.assertIn(b"dec2bin.exe", readme)
+        self.assertIn(b"MIT License", license)
+        for text in (readme, license):
+            self.assertNotIn(b"\n", text.replace(b"\r\n", b""), "lines end in CR LF")
 
     def test_is_in_a_fixed_form(self):
         # So that the same files always give the same zip, whoever makes it
