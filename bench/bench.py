@@ -1,24 +1,27 @@
 #!/usr/bin/env python3
-"""The cost of one run of dec2bin, each figure set beside a yardstick taken in
-the same run, as one table. Exits 1 when a bar is missed.
+"""The cost of dec2bin, each figure beside a yardstick taken in the same run,
+as one table. Exits 1 when a bar is missed.
 
     bench.py PROGRAM
 
-Needs cc, valgrind, /usr/bin/time and wc.
+The yardstick is the least C program, linked the way PROGRAM is (a
+dynamic PIE with Debian's hardening, static, or static PIE, read from the
+binary). Instructions are counted by callgrind and memory measured by
+/usr/bin/time, so those bars hold on a busy machine; the one timing bar is
+a ratio to `wc -c` reading the same pipe, in processor time per MiB, taken
+as a median in the same run. Needs cc, valgrind, /usr/bin/time, setarch, readelf and wc. Its scratch files
+go beside PROGRAM.
 """
 
 import os
 import pathlib
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
-MiB = 1024 * 1024
-RUNS = 3  # each throughput figure is the best of these
-
-# The least static C program that writes one line.
+# The least C program that writes a line.
 LEAST_PROGRAM = r"""
 #include <stdio.h>
 int main(void) { puts("x"); return 0; }
@@ -47,89 +50,130 @@ int main(int argc, char **argv) {
 }
 """
 
+HARDENING = ["-fstack-protector-strong", "-fstack-clash-protection", "-D_FORTIFY_SOURCE=2",
+             "-Wl,-z,relro", "-Wl,-z,now"]
+LINKINGS = {
+    "dynamic PIE": ["-fPIE", "-pie", *HARDENING],
+    "static PIE": ["-fPIE", "-static-pie", *HARDENING],
+    "static": ["-static"],
+}
 
-def build(work, name, source, *flags):
+THROUGHPUT_MIB = 512
+THROUGHPUT_RUNS = 5
+MEMORY_RUNS = 3
+
+
+def linking(program):
+    """How the program is linked, read from its ELF headers."""
+    headers = subprocess.run(["readelf", "--file-header", "--program-headers", program],
+                             capture_output=True, text=True, check=True).stdout
+    position_independent = re.search(r"Type:\s+DYN", headers) is not None
+    interpreted = "INTERP" in headers
+    if interpreted:
+        return "dynamic PIE" if position_independent else "dynamic"
+    return "static PIE" if position_independent else "static"
+
+
+def build(work, name, source, flags):
     path = work / name
     (work / f"{name}.c").write_text(source)
     subprocess.run(["cc", "-O2", *flags, "-o", path, work / f"{name}.c"], check=True)
     return path
 
 
-def instructions(command, data):
+def instructions(command, stdin):
     """Instructions executed, counted by callgrind."""
     result = subprocess.run(
         ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *command],
-        input=data, capture_output=True, check=True,
+        stdin=stdin, capture_output=True, check=True,
     )
     return int(re.search(rb"Collected : (\d+)", result.stderr).group(1))
 
 
 def peak_memory_kib(command, stdin):
-    """Peak resident memory in KiB, as /usr/bin/time measures it."""
-    with tempfile.NamedTemporaryFile() as report:
-        subprocess.run(
-            ["/usr/bin/time", "-f", "%M", "-o", report.name, *command],
-            stdin=stdin, stdout=subprocess.DEVNULL, check=True,
-        )
+    """Peak resident memory in KiB, as /usr/bin/time measures it. Address
+    randomization is off: where the C library lands decides how many of
+    its pages a run maps, which moves the figure by a tenth from run to run."""
+    with tempfile.NamedTemporaryFile(dir=os.environ["TMPDIR"]) as report:
+        subprocess.run(["setarch", "--addr-no-randomize",
+                        "/usr/bin/time", "-f", "%M", "-o", report.name, *command],
+                       stdin=stdin, stdout=subprocess.DEVNULL, check=True)
         return int(pathlib.Path(report.name).read_text().split()[-1])
 
 
-def piped_run(generator, mebibytes, command):
-    """Seconds and peak KiB for `command` reading what the generator writes."""
+def piped_cpu_seconds(generator, mebibytes, command):
+    """The processor time, user and system, that `command` takes to read
+    what the generator writes into a pipe. Unlike the time on the clock, it
+    leaves out the time spent waiting for a processor on a busy machine."""
     writer = subprocess.Popen([generator, str(mebibytes)], stdout=subprocess.PIPE)
-    start = time.perf_counter()
-    kib = peak_memory_kib(command, writer.stdout)
-    seconds = time.perf_counter() - start
+    reader = subprocess.Popen(command, stdin=writer.stdout, stdout=subprocess.DEVNULL)
     writer.stdout.close()
-    writer.wait()
-    return seconds, kib
-
-
-def best_of(generator, mebibytes, command):
-    runs = [piped_run(generator, mebibytes, command) for _ in range(RUNS)]
-    return min(seconds for seconds, _ in runs), max(kib for _, kib in runs)
+    _, status, usage = os.wait4(reader.pid, 0)
+    reader.returncode = os.waitstatus_to_exitcode(status)
+    if writer.wait() != 0 or reader.returncode != 0:
+        raise RuntimeError(f"{command} failed")
+    return usage.ru_utime + usage.ru_stime
 
 
 def main():
-    program = os.path.abspath(sys.argv[1])
+    program = pathlib.Path(sys.argv[1]).resolve()
     rows = []  # figure, ours, yardstick, ratio, bar, met
 
     def row(figure, ours, yardstick, ratio, bar, met):
-        rows.append((figure, ours, yardstick, f"{ratio:.2f}", bar, "yes" if met else "NO"))
+        rows.append((figure, ours, yardstick, f"{ratio:.3f}", bar, "yes" if met else "NO"))
 
-    with tempfile.TemporaryDirectory() as directory:
+    with tempfile.TemporaryDirectory(dir=program.parent, prefix="bench-") as directory:
         work = pathlib.Path(directory)
-        least = build(work, "least", LEAST_PROGRAM, "-static")
-        zeros = build(work, "zeros", ZEROS_PROGRAM)
+        os.environ["TMPDIR"] = directory
+        linked = linking(program)
+        least = build(work, "least", LEAST_PROGRAM, LINKINGS.get(linked, []))
+        zeros = build(work, "zeros", ZEROS_PROGRAM, [])
+        two_hundred = work / "200"
+        two_hundred.write_bytes(b"200\n")
 
-        ours = instructions([program], b"200\n")
-        theirs = instructions([least], b"")
-        row("instructions, 200 piped in", f"{ours:,}", f"{theirs:,} (least static C)",
-            ours / theirs, "ratio <= 3", ours <= 3 * theirs)
+        def from_file(path):
+            return open(path, "rb")
 
-        with open(os.devnull, "rb") as nothing:
-            theirs = peak_memory_kib([least], nothing)
-        with tempfile.TemporaryFile() as two_hundred:
-            two_hundred.write(b"200\n")
-            two_hundred.seek(0)
-            ours = peak_memory_kib([program], two_hundred)
-        row("peak memory, 200 piped in", f"{ours} KiB", f"{theirs} KiB (least static C)",
-            ours / theirs, "ours <= 1536 KiB", ours <= 1536)
+        with from_file(two_hundred) as ours_in, from_file(os.devnull) as theirs_in:
+            ours, theirs = instructions([program], ours_in), instructions([least], theirs_in)
+        row("instructions, 200", f"{ours:,}", f"{theirs:,} (least C, {linked})", ours / theirs,
+            "<= 1.2", ours <= 1.2 * theirs)
 
-        size = 512
-        wc_seconds, wc_kib = best_of(zeros, size, ["wc", "-c"])
-        our_seconds, our_kib = best_of(zeros, size, [program])
+        def median_memory(command, path):
+            runs = []
+            for _ in range(MEMORY_RUNS):
+                with from_file(path) as stdin:
+                    runs.append(peak_memory_kib(command, stdin))
+            return statistics.median(runs)
+
+        ours, theirs = median_memory([program], two_hundred), median_memory([least], os.devnull)
+        row("peak memory, 200", f"{ours:,.0f} KiB", f"{theirs:,.0f} KiB (least C)",
+            ours / theirs, "<= 1.35", ours <= 1.35 * theirs)
+
+        # Cost linear in the input: a long run of leading zeros, read from a
+        # file so that every read is a whole block.
+        per_mib = {}
+        for mebibytes in (16, 64):
+            input_file = work / f"zeros-{mebibytes}"
+            with open(input_file, "wb") as out:
+                subprocess.run([zeros, str(mebibytes)], stdout=out, check=True)
+            with from_file(input_file) as stdin:
+                per_mib[mebibytes] = instructions([program], stdin) / mebibytes
+            input_file.unlink()
+        ratio = per_mib[64] / per_mib[16]
+        row("instructions per MiB of 0s", f"{per_mib[64]:,.0f} (64 MiB)",
+            f"{per_mib[16]:,.0f} (16 MiB)", ratio, "<= 1.05 (linear)", ratio <= 1.05)
+
+        # Speed through a pipe, against wc -c reading the same pipe: the
+        # median of runs taken in turn, so that both see the same load.
+        wc_runs, our_runs = [], []
+        for _ in range(THROUGHPUT_RUNS):
+            wc_runs.append(piped_cpu_seconds(zeros, THROUGHPUT_MIB, ["wc", "-c"]))
+            our_runs.append(piped_cpu_seconds(zeros, THROUGHPUT_MIB, [program]))
+        wc_seconds, our_seconds = statistics.median(wc_runs), statistics.median(our_runs)
         ratio = wc_seconds / our_seconds
-        row(f"throughput, {size} MiB of 0s then 5", f"{size / our_seconds:,.0f} MiB/s",
-            f"{size / wc_seconds:,.0f} MiB/s (wc -c)", ratio, "ratio >= 0.5", ratio >= 0.5)
-        row(f"peak memory, {size} MiB of 0s then 5", f"{our_kib} KiB", f"{wc_kib} KiB (wc -c)",
-            our_kib / wc_kib, "ours <= 1536 KiB", our_kib <= 1536)
-
-        quarter_seconds, _ = best_of(zeros, size // 4, [program])
-        ratio = (our_seconds / size) / (quarter_seconds / (size // 4))
-        row(f"time per MiB, {size} vs {size // 4} MiB", f"{our_seconds / size * 1e3:.3f} ms",
-            f"{quarter_seconds / (size // 4) * 1e3:.3f} ms ({size // 4} MiB)", ratio,
-            "ratio <= 1.5 (linear)", ratio <= 1.5)
+        row(f"throughput, {THROUGHPUT_MIB} MiB of 0s", f"{THROUGHPUT_MIB / our_seconds:,.0f} MiB/s",
+            f"{THROUGHPUT_MIB / wc_seconds:,.0f} MiB/s (wc -c)", ratio, ">= 0.5", ratio >= 0.5)
 
     header = ("figure", "ours", "yardstick", "ratio", "bar", "met")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
