@@ -14,7 +14,8 @@
 // At a terminal it behaves as careful full-screen programs do. Whatever ends
 // the wait, the terminal's modes go back to what they were; Ctrl-Z hands the
 // terminal back to the shell as it was found, and `fg` takes up the wait
-// again. Everything the signal handlers call is async-signal-safe.
+// again. The signal handlers call only async-signal-safe functions, and so
+// does the rest of this file, so that any function here is safe in them.
 
 namespace {
 
@@ -146,8 +147,8 @@ void wait_for_key()
     // only the stop lets SIGCONT's handler run inside it.
     sigset_t all_handled;
     sigemptyset(&all_handled);
-    for (const auto &signal : handled)
-        sigaddset(&all_handled, signal.number);
+    for (const auto &handled_signal : handled)
+        sigaddset(&all_handled, handled_signal.number);
     ending.sa_mask = all_handled;
     continuing.sa_mask = all_handled;
     stop_action.sa_mask = all_handled;
@@ -157,17 +158,19 @@ void wait_for_key()
     // before the wait has begun or once it is fully in place.
     sigset_t old_mask;
     sigprocmask(SIG_BLOCK, &all_handled, &old_mask);
-    for (auto &signal : handled) {
-        sigaction(signal.number, nullptr, &signal.previous);
-        if (signal.previous.sa_handler != SIG_IGN)
-            sigaction(signal.number, signal.action, nullptr);
+    for (auto &handled_signal : handled) {
+        sigaction(handled_signal.number, nullptr, &handled_signal.previous);
+        if (handled_signal.previous.sa_handler != SIG_IGN)
+            sigaction(handled_signal.number, handled_signal.action, nullptr);
     }
     enter_key_modes();
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 
     // One key. Keep reading while it is the start of an escape sequence
     // whose other bytes are still on their way, so that none of them
-    // reaches the program that reads the terminal next.
+    // reaches the program that reads the terminal next. A tenth of a second
+    // between its bytes is plenty for a terminal, and too short to notice
+    // when Esc is pressed on its own.
     char key[32];
     std::size_t count = 0;
     pollfd input = {STDIN_FILENO, POLLIN, 0};
@@ -176,13 +179,13 @@ void wait_for_key()
         if (got <= 0)
             break;
         count += static_cast<std::size_t>(got);
-    } while (count < sizeof key && !holds_whole_key(key, count) && poll(&input, 1, 50) > 0);
+    } while (count < sizeof key && !holds_whole_key(key, count) && poll(&input, 1, 100) > 0);
 
     // Flushing drops whatever else came with the key.
     sigprocmask(SIG_BLOCK, &all_handled, &old_mask);
     leave_key_modes(TCSAFLUSH);
-    for (const auto &signal : handled)
-        sigaction(signal.number, &signal.previous, nullptr);
+    for (const auto &handled_signal : handled)
+        sigaction(handled_signal.number, &handled_signal.previous, nullptr);
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 
     write_out("\n", 1);

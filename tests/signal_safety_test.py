@@ -23,7 +23,8 @@ ASYNC_SIGNAL_SAFE = {
 # What the compiler and C library add: errno, the stack protector, the
 # checked forms of the functions above, and the sanitizers' instrumentation.
 SUPPORT = {"__errno_location", "__stack_chk_fail", "__read_chk", "_GLOBAL_OFFSET_TABLE_"}
-INSTRUMENTATION = ("__asan_", "__ubsan_", "__sanitizer_")
+# (UBSan's check of calls through function pointers reads type information.)
+INSTRUMENTATION = ("__asan_", "__ubsan_", "__sanitizer_", "vtable for __cxxabiv1::")
 # Our own, which only looks at the bytes it is given.
 OWN = {"holds_whole_key"}
 
