@@ -22,11 +22,8 @@ import unittest
 
 import program
 from cases import answer, read_cases
-from program import read_rest, read_until
+from program import SETTLE, read_rest, read_until
 from texts import HEADING, PROMPT, REFUSAL
-
-# Long enough for a program that does not wait to have ended.
-SETTLE = 0.5
 
 
 def run(data):

@@ -26,6 +26,9 @@ unittest_arguments = []
 # How long a test waits for output that should come at once.
 TIMEOUT = 10.0
 
+# Long enough for a program that does not wait to have ended.
+SETTLE = 0.5
+
 
 def main():
     """Takes the program from the command line and runs the tests of __main__."""

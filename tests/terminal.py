@@ -14,12 +14,10 @@ import termios
 import time
 
 import program
-from program import read_until
+from program import SETTLE, read_until
+from texts import PROMPT, WAIT_PROMPT
 
 JOB_SHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_shell.py")
-
-# Long enough for a program that does not wait to have ended.
-SETTLE = 0.5
 
 
 class Terminal:
@@ -28,12 +26,9 @@ class Terminal:
     background if asked; otherwise it leads the session itself, and cannot
     be stopped from the terminal."""
 
-    def __init__(self, command=None, job_control=False, background=False, environment=None,
-                 ignore_interrupts=False):
-        self.command = command or program.command
+    def __init__(self, job_control=False, background=False, ignore_interrupts=False):
         self.job_control = job_control
         self.background = background
-        self.environment = environment
         self.ignore_interrupts = ignore_interrupts
 
     def __enter__(self):
@@ -63,14 +58,13 @@ class Terminal:
         else:
             command, pass_fds = [], ()
         self.process = subprocess.Popen(
-            command + self.command,
+            command + program.command,
             stdin=self.slave,
             stdout=self.slave,
             stderr=self.slave,
             start_new_session=True,
             preexec_fn=lead_the_session,
             pass_fds=pass_fds,
-            env=self.environment,
         )
         if self.job_control:
             for fd in pass_fds:
@@ -114,9 +108,9 @@ class Terminal:
 
     def answer_200(self):
         """Types 200 at the prompt and waits until the program waits."""
-        self.read_screen(until=b"enter le nombre")
+        self.read_screen(until=PROMPT.encode())
         self.type(b"200\n")
-        self.read_screen(until=b"Appuyez sur une touche pour continuer...")
+        self.read_screen(until=WAIT_PROMPT.encode())
 
     def next_report(self):
         """The job shell's next report: "stopped 20", "exited 0", ..."""
@@ -134,7 +128,8 @@ class Terminal:
         if not self.job_control:
             return self.process.wait(timeout=program.TIMEOUT)
         how, number = self.next_report().split()
-        self.assertion(how in ("exited", "killed"), f"the program did not end: {how}")
+        if how not in ("exited", "killed"):
+            raise AssertionError(f"the program did not end: {how}")
         return int(number) if how == "exited" else -int(number)
 
     def still_running(self):
@@ -148,11 +143,6 @@ class Terminal:
         self.type(b"\n")
         ready, _, _ = select.select([self.slave], [], [], program.TIMEOUT)
         return os.read(self.slave, 4096) if ready else b""
-
-    @staticmethod
-    def assertion(holds, message):
-        if not holds:
-            raise AssertionError(message)
 
 
 def rendered(screen):

@@ -14,7 +14,7 @@ import unittest
 
 import program
 from terminal import Terminal
-from texts import HEADING, REFUSAL, WAIT_PROMPT
+from texts import HEADING, PROMPT, REFUSAL, WAIT_PROMPT
 
 WAIT = WAIT_PROMPT.encode()
 
@@ -26,14 +26,19 @@ class TerminalTestCase(unittest.TestCase):
     def assert_found_modes(self, terminal):
         self.assertEqual(terminal.modes(), terminal.found_modes, "the modes were not put back")
 
-    def assert_ended_cleanly(self, terminal, left=b""):
-        """The wait ended with status 0, only a newline after the last wait
-        line, the modes found, and only `left` for the next reader."""
+    def end_of_wait(self, terminal):
+        """Checks that the wait ended with status 0 and left the modes it
+        found. Returns what the screen shows after the last wait line, and
+        what a program reading the terminal next gets of its first line."""
         self.assertEqual(terminal.returncode(), 0)
         terminal.read_rest()
-        self.assertEqual(terminal.screen.rsplit(WAIT, 1)[1], b"\r\n")
         self.assert_found_modes(terminal)
-        self.assertEqual(terminal.left_in_terminal(), left + b"\n")
+        return terminal.screen.rsplit(WAIT, 1)[1], terminal.left_in_terminal()
+
+    def assert_ended_cleanly(self, terminal):
+        """The wait ended cleanly: only a newline after the wait line, and
+        nothing left for the next reader."""
+        self.assertEqual(self.end_of_wait(terminal), (b"\r\n", b"\n"))
 
 
 class Dialogue(TerminalTestCase):
@@ -55,7 +60,7 @@ class Dialogue(TerminalTestCase):
         }
         for name, (pieces, answer) in typings.items():
             with self.subTest(name), Terminal() as terminal:
-                terminal.read_screen(until=b"enter le nombre")
+                terminal.read_screen(until=PROMPT.encode())
                 for piece in pieces:
                     terminal.type(piece)
                 terminal.read_screen(until=WAIT)
@@ -67,7 +72,7 @@ class Dialogue(TerminalTestCase):
 
     def test_keys_typed_before_the_wait_line_do_not_count(self):
         with Terminal() as terminal:
-            terminal.read_screen(until=b"enter le nombre")
+            terminal.read_screen(until=PROMPT.encode())
             terminal.type(b"200\nx")
             terminal.read_screen(until=WAIT)
             self.assertTrue(terminal.still_running(), "a key typed ahead ended the wait")
@@ -94,6 +99,10 @@ class OneKey(TerminalTestCase):
         }
         for name, (pieces, pause, left) in keys.items():
             with self.subTest(key=name):
+                # Only a newline after the wait line, but for the echo of a
+                # key typed once the wait is over, which is left for the
+                # next reader.
+                expected = (b"\r\n" + left, left + b"\n")
                 # A pause between keys is at the mercy of a busy machine:
                 # a fault shows every time, noise only now and then.
                 for attempt in range(3 if pause else 1):
@@ -102,16 +111,10 @@ class OneKey(TerminalTestCase):
                         for piece in pieces:
                             terminal.type(piece)
                             time.sleep(pause)
-                        self.assertEqual(terminal.returncode(), 0)
-                        terminal.read_rest()
-                        # A key typed once the wait is over is the terminal's
-                        # to echo.
-                        self.assertEqual(terminal.screen.rsplit(WAIT, 1)[1], b"\r\n" + left)
-                        self.assert_found_modes(terminal)
-                        got = terminal.left_in_terminal()
-                    if got == left + b"\n":
+                        outcome = self.end_of_wait(terminal)
+                    if outcome == expected:
                         break
-                self.assertEqual(got, left + b"\n", "what the next program reads")
+                self.assertEqual(outcome, expected, "after the wait line, and for the next reader")
 
 
 class Signals(TerminalTestCase):
@@ -175,7 +178,7 @@ class JobControl(TerminalTestCase):
     def test_in_the_background_the_terminal_stops_it_until_fg(self):
         with Terminal(job_control=True, background=True) as terminal:
             # Started with `dec2bin &`: stopped as soon as it reads.
-            terminal.read_screen(until=b"enter le nombre")
+            terminal.read_screen(until=PROMPT.encode())
             self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTTIN}")
             terminal.order("fg")
             terminal.type(b"200\n")
