@@ -131,10 +131,7 @@ def main():
         two_hundred = work / "200"
         two_hundred.write_bytes(b"200\n")
 
-        def from_file(path):
-            return open(path, "rb")
-
-        with from_file(two_hundred) as ours_in, from_file(os.devnull) as theirs_in:
+        with open(two_hundred, "rb") as ours_in, open(os.devnull, "rb") as theirs_in:
             ours, theirs = instructions([program], ours_in), instructions([least], theirs_in)
         row("instructions, 200", f"{ours:,}", f"{theirs:,} (least C, {linked})", ours / theirs,
             "<= 1.2", ours <= 1.2 * theirs)
@@ -142,7 +139,7 @@ def main():
         def median_memory(command, path):
             runs = []
             for _ in range(MEMORY_RUNS):
-                with from_file(path) as stdin:
+                with open(path, "rb") as stdin:
                     runs.append(peak_memory_kib(command, stdin))
             return statistics.median(runs)
 
@@ -157,7 +154,7 @@ def main():
             input_file = work / f"zeros-{mebibytes}"
             with open(input_file, "wb") as out:
                 subprocess.run([zeros, str(mebibytes)], stdout=out, check=True)
-            with from_file(input_file) as stdin:
+            with open(input_file, "rb") as stdin:
                 per_mib[mebibytes] = instructions([program], stdin) / mebibytes
             input_file.unlink()
         ratio = per_mib[64] / per_mib[16]
