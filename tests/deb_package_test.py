@@ -17,9 +17,9 @@ import subprocess
 import tempfile
 import unittest
 
-from cpack_package import build_package
-from program import parse, run_tests
-from texts import HEADING, PROMPT
+from harness.cpack_package import build_package
+from harness.program import parse, run_tests
+from harness.texts import HEADING, PROMPT
 
 options = None
 

@@ -20,10 +20,10 @@ import termios
 import time
 import unittest
 
-import program
-from cases import answer, read_cases
-from program import SETTLE, read_rest, read_until
-from texts import HEADING, PROMPT, REFUSAL
+from harness import program
+from harness.cases import answer, read_cases
+from harness.program import SETTLE, read_rest, read_until
+from harness.texts import HEADING, PROMPT, REFUSAL
 
 
 def run(data):
@@ -58,10 +58,10 @@ class Dialogue(unittest.TestCase):
 
     def test_reading_cases(self):
         cases = read_cases()
-        results = run_all(data for data, _ in cases)
-        for (data, value), result in zip(cases, results):
-            with self.subTest(input=data):
-                self.check(result, answer(value))
+        results = run_all(case.typed for case in cases)
+        for case, result in zip(cases, results):
+            with self.subTest(f"cases.txt line {case.line}", input=case.typed):
+                self.check(result, answer(case.value))
 
     def test_every_accepted_number(self):
         numbers = range(256)

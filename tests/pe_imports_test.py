@@ -12,7 +12,7 @@ import re
 import subprocess
 import unittest
 
-from program import parse, run_tests
+from harness.program import parse, run_tests
 
 WINDOWS_DLLS = {"kernel32.dll", "msvcrt.dll", "ntdll.dll", "user32.dll", "advapi32.dll"}
 

@@ -8,6 +8,11 @@ if(GTest_FOUND)
     target_link_libraries(helpers_test PRIVATE dec2bin_helpers dec2bin_options GTest::gtest_main)
     target_compile_definitions(helpers_test PRIVATE
         DEC2BIN_CASES_FILE="${CMAKE_CURRENT_SOURCE_DIR}/cases.txt")
+    # The cases are listed as tests once the test program is linked, and
+    # each is named by its input: a new line in the table rebuilds the
+    # program, and so lists the tests again.
+    set_source_files_properties(read_number_test.cpp PROPERTIES
+        OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cases.txt)
     gtest_discover_tests(helpers_test)
 else()
     list(APPEND missing_packages libgtest-dev)
@@ -26,8 +31,10 @@ if(python)
                 --nm ${CMAKE_NM} --object $<TARGET_OBJECTS:dec2bin_wait>)
 endif()
 
-# The Debian package is what a release ships; sanitized builds make none.
-if(NOT DEC2BIN_SANITIZERS)
+# The Debian package is what a release ships, and is checked as Debian would
+# take it in the release build only: a debug build leaves out the checked
+# forms of the C library's functions, and the sanitizers replace them.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT DEC2BIN_SANITIZERS)
     need_program(DPKG_SHLIBDEPS dpkg-dev dpkg-shlibdeps)
     need_program(FILE_COMMAND file file)
     need_program(READELF binutils readelf)
@@ -62,9 +69,13 @@ if(DEC2BIN_FUZZ)
             COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/make_fuzz_seeds.py
                     ${CMAKE_CURRENT_SOURCE_DIR}/cases.txt ${fuzz_seeds}
             COMMAND ${CMAKE_COMMAND} -E touch ${fuzz_seeds}.stamp
-            DEPENDS cases.txt cases.py make_fuzz_seeds.py
+            DEPENDS cases.txt harness/cases.py make_fuzz_seeds.py
             COMMENT "Writing the fuzzer's seeds from the table of cases")
         add_custom_target(read_number_fuzz_seeds ALL DEPENDS ${fuzz_seeds}.stamp)
-        add_test(NAME read_number_fuzz_seeds COMMAND read_number_fuzz -runs=0 ${fuzz_seeds})
+        # Each seed by name, so that the fuzzer's report of a failing one
+        # follows the line "Running: .../cases.txt-line-N-...".
+        add_test(NAME read_number_fuzz_seeds
+            COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:read_number_fuzz>
+                    -DSEEDS=${fuzz_seeds} -P ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/run_seeds.cmake)
     endif()
 endif()

@@ -11,12 +11,14 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "read_input.h"
 #include "read_number.h"
 
@@ -72,8 +74,10 @@ std::size_t read_input(char *buffer, std::size_t size)
 namespace {
 
 struct ReadingCase {
+    int line; // in cases.txt
     std::string input;
     std::optional<std::int32_t> expected; // nothing when the read fails
+    std::string name;
 };
 
 void PrintTo(const ReadingCase &reading, std::ostream *out)
@@ -105,29 +109,43 @@ std::string unescape(const std::string &text)
     return bytes;
 }
 
+// A fault in the table stops the whole test program, with its line.
+[[noreturn]] void bad_table(int line, const std::string &why)
+{
+    std::cerr << DEC2BIN_CASES_FILE << ":" << line << ": " << why << "\n";
+    std::abort();
+}
+
 std::vector<ReadingCase> read_table()
 {
     std::ifstream file(DEC2BIN_CASES_FILE);
     std::vector<ReadingCase> table;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#')
+    std::set<std::string> names;
+    std::string text;
+    for (int line = 1; std::getline(file, text); ++line) {
+        if (text.empty() || text[0] == '#')
             continue;
-        const auto tab = line.find('\t');
-        const std::string value = line.substr(tab + 1);
-        if (tab == std::string::npos || value.empty()) {
-            std::cerr << DEC2BIN_CASES_FILE << ": no value in \"" << line << "\"\n";
-            std::abort();
-        }
-        table.push_back(
-            {unescape(line.substr(0, tab)),
-             value == "fails" ? std::nullopt : std::optional<std::int32_t>(std::stol(value))});
+        const auto tab = text.find('\t');
+        const std::string value = tab == std::string::npos ? "" : text.substr(tab + 1);
+        if (value.empty())
+            bad_table(line, "no value after a tab");
+        ReadingCase reading{
+            line, unescape(text.substr(0, tab)),
+            value == "fails" ? std::nullopt : std::optional<std::int32_t>(std::stol(value)), ""};
+        reading.name = case_name(reading.input);
+        if (!names.insert(reading.name).second)
+            bad_table(line, "a second case named " + reading.name + "; is it there twice?");
+        table.push_back(reading);
     }
-    if (table.empty()) {
-        std::cerr << DEC2BIN_CASES_FILE << ": no cases\n";
-        std::abort();
-    }
+    if (table.empty())
+        bad_table(0, "no cases");
     return table;
+}
+
+// What a read gave, in the table's terms: the value, or "fails".
+std::string outcome(std::optional<std::int32_t> value)
+{
+    return value ? std::to_string(*value) : "fails";
 }
 
 class Reading : public testing::TestWithParam<std::tuple<ReadingCase, std::size_t>> {};
@@ -137,26 +155,34 @@ TEST_P(Reading, GivesTheSameResultHoweverTheInputIsCut)
     const auto &[reading, chunk] = GetParam();
     set_input(reading.input, chunk);
 
-    std::int32_t value = 12345;
+    constexpr std::int32_t untouched = 12345;
+    std::int32_t value = untouched;
     const bool read = read_number(value);
 
-    if (reading.expected) {
-        EXPECT_TRUE(read);
-        EXPECT_EQ(value, *reading.expected);
-    } else {
-        EXPECT_FALSE(read);
-        EXPECT_EQ(value, 12345) << "a failed read must leave the value alone";
-    }
-    EXPECT_EQ(reads_after_end, 0U) << "asked for more after the end of input";
+    std::string got = outcome(read ? std::optional(value) : std::nullopt);
+    if (!read && value != untouched)
+        got += ", but the value was changed to " + std::to_string(value);
+    const std::string where = "cases.txt line " + std::to_string(reading.line) + ", input " +
+                              testing::PrintToString(reading.input) + " read " +
+                              (chunk == 1 ? "a byte" : std::to_string(chunk) + " bytes") +
+                              " at a time: ";
+    EXPECT_EQ(got, outcome(reading.expected))
+        << where << "expected " << outcome(reading.expected) << ", read " << got;
+    EXPECT_EQ(reads_after_end, 0U) << where << "asked for more after the end of input";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Reading,
                          testing::Combine(testing::ValuesIn(read_table()),
-                                          testing::Values(1, 2, 3, 64 * 1024)));
+                                          testing::Values(1, 2, 3, 64 * 1024)),
+                         [](const auto &info) {
+                             return std::get<0>(info.param).name + "_reads_of_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 // At a terminal each Ctrl-D ends one read, so what comes after the first
 // end of input is another line the user has not typed yet.
 struct TerminalCase {
+    std::string name;
     std::deque<std::string> reads;
     std::optional<std::int32_t> expected;
     std::size_t reads_taken;
@@ -183,12 +209,14 @@ TEST_P(EndOfInput, IsFinal)
     EXPECT_EQ(read_calls, terminal.reads_taken);
 }
 
-INSTANTIATE_TEST_SUITE_P(CtrlD, EndOfInput,
-                         testing::Values(TerminalCase{{"", "7\n"}, std::nullopt, 1},
-                                         TerminalCase{{"\n", "", "7\n"}, std::nullopt, 2},
-                                         TerminalCase{{"-", "", "5\n"}, std::nullopt, 2},
-                                         TerminalCase{{"00", "", "5\n"}, 0, 2},
-                                         TerminalCase{{"12", "", "3\n"}, 12, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    CtrlD, EndOfInput,
+    testing::Values(TerminalCase{"at_once", {"", "7\n"}, std::nullopt, 1},
+                    TerminalCase{"after_an_empty_line", {"\n", "", "7\n"}, std::nullopt, 2},
+                    TerminalCase{"after_a_sign", {"-", "", "5\n"}, std::nullopt, 2},
+                    TerminalCase{"after_zeros", {"00", "", "5\n"}, 0, 2},
+                    TerminalCase{"after_digits", {"12", "", "3\n"}, 12, 2}),
+    [](const auto &info) { return info.param.name; });
 
 // Runs far longer than one block of input, so that the number crosses the
 // reader's block boundaries.

@@ -13,7 +13,7 @@ import argparse
 import subprocess
 import unittest
 
-from program import parse, run_tests
+from harness.program import parse, run_tests
 
 # Functions on POSIX's list of async-signal-safe functions.
 ASYNC_SIGNAL_SAFE = {

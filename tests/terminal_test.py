@@ -12,9 +12,9 @@ import signal
 import time
 import unittest
 
-import program
-from terminal import Terminal
-from texts import HEADING, PROMPT, REFUSAL, WAIT_PROMPT
+from harness import program
+from harness.terminal import Terminal
+from harness.texts import HEADING, PROMPT, REFUSAL, WAIT_PROMPT
 
 WAIT = WAIT_PROMPT.encode()
 

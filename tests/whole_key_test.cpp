@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "whole_key.h"
 
 namespace {
@@ -40,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Keys,
                                          KeyCase{"\x1bO", false}, KeyCase{"\x1bOP", true},
                                          KeyCase{"\x1b[[", false}, KeyCase{"\x1b[[A", true},
                                          // Alt and a letter.
-                                         KeyCase{"\x1bx", true}));
+                                         KeyCase{"\x1bx", true}),
+                         [](const auto &info) { return case_name(info.param.bytes); });
 
 } // namespace

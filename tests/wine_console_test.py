@@ -13,9 +13,9 @@ import termios
 import time
 import unittest
 
-import program
-from terminal import Terminal, rendered
-from texts import HEADING, PROMPT
+from harness import program
+from harness.terminal import Terminal, rendered
+from harness.texts import HEADING, PROMPT
 
 
 def shows(*lines):

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -59,14 +60,45 @@ Reading read_by_reference(std::string_view text)
     return {static_cast<std::int32_t>(negative ? -magnitude : magnitude), i};
 }
 
+// Says what went wrong, and with what input, before the fuzzer's own report.
+[[noreturn]] void fail(const char *what, const Reading &expected, bool read, std::int32_t value)
+{
+    std::fprintf(stderr, "%s\ninput (%zu-byte reads): \"", what, chunk_size);
+    for (const char c : typed) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            std::fputs("\\n", stderr);
+        else if (c == '"' || c == '\\')
+            std::fprintf(stderr, "\\%c", c);
+        else if (byte >= 0x20 && byte < 0x7f)
+            std::fputc(c, stderr);
+        else
+            std::fprintf(stderr, "\\x%02x", byte);
+    }
+    std::fputs("\"\nexpected: ", stderr);
+    if (expected.value)
+        std::fprintf(stderr, "%d", static_cast<int>(*expected.value));
+    else
+        std::fputs("fails", stderr);
+    std::fputs(", read: ", stderr);
+    if (read)
+        std::fprintf(stderr, "%d", static_cast<int>(value));
+    else
+        std::fprintf(stderr, "fails, leaving the value at %d", static_cast<int>(value));
+    std::fprintf(stderr, "\n%zu bytes asked for, the last %zu at once\n", handed_out, last_chunk);
+    std::abort();
+}
+
 } // namespace
 
 std::size_t read_input(char *buffer, std::size_t size)
 {
     // End of input is final: at a terminal, asking again after a Ctrl-D
     // would wait for another line.
-    if (ended)
+    if (ended) {
+        std::fputs("the reader asked for more input after the end of input\n", stderr);
         std::abort();
+    }
     last_chunk = std::min({size, chunk_size, typed.size() - handed_out});
     ended = last_chunk == 0;
     std::memcpy(buffer, typed.data() + handed_out, last_chunk);
@@ -89,15 +121,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool read = read_number(value);
     const Reading expected = read_by_reference(typed);
 
-    if (read != expected.value.has_value())
-        std::abort();
-    if (value != expected.value.value_or(untouched))
-        std::abort();
+    if (read != expected.value.has_value() || value != expected.value.value_or(untouched))
+        fail("the reader and the reference disagree", expected, read, value);
     // The byte that ends the number is looked at, and nothing is asked for
     // past the chunk that holds it: at a terminal that would wait for
     // another line.
     if (expected.end < typed.size() &&
         (handed_out <= expected.end || handed_out - last_chunk > expected.end))
-        std::abort();
+        fail("the reader did not stop at the byte that ends the number", expected, read, value);
     return 0;
 }

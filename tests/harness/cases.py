@@ -1,23 +1,30 @@
-"""The table of reading cases in cases.txt, read in one place for the tests
-of the built program and the fuzzer's seeds. The in-process test of the
-reader reads the same file."""
+"""The table of reading cases in tests/cases.txt, read in one place for the
+tests of the built program and the fuzzer's seeds. The in-process test of
+the reader reads the same file."""
 
 import codecs
+import collections
 import pathlib
 
-from texts import HEADING, REFUSAL
+from .texts import HEADING, REFUSAL
 
-CASES_FILE = pathlib.Path(__file__).with_name("cases.txt")
+CASES_FILE = pathlib.Path(__file__).resolve().parent.parent / "cases.txt"
+
+# One line of the table: where it is, the bytes typed, and the value read,
+# or None when the read fails.
+Case = collections.namedtuple("Case", "line typed value")
 
 
 def read_cases(path=CASES_FILE):
-    """(input bytes, value read or None when the read fails) for each case."""
+    """Every case of the table, in its order."""
     cases = []
-    for line in pathlib.Path(path).read_text(encoding="ascii").splitlines():
+    lines = pathlib.Path(path).read_text(encoding="ascii").splitlines()
+    for number, line in enumerate(lines, start=1):
         if line.startswith("#") or not line:
             continue
         typed, value = line.split("\t")
-        cases.append((codecs.escape_decode(typed)[0], None if value == "fails" else int(value)))
+        typed = codecs.escape_decode(typed)[0]
+        cases.append(Case(number, typed, None if value == "fails" else int(value)))
     return cases
 
 

@@ -13,9 +13,9 @@ import sys
 import termios
 import time
 
-import program
-from program import SETTLE, read_until
-from texts import PROMPT, WAIT_PROMPT
+from . import program
+from .program import SETTLE, read_until
+from .texts import PROMPT, WAIT_PROMPT
 
 JOB_SHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_shell.py")
 
