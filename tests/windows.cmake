@@ -47,8 +47,8 @@ set(wine_environment
     XDG_CONFIG_HOME=${wine_home}/.config
     XDG_DATA_HOME=${wine_home}/.local/share)
 add_test(NAME wine_start
-    COMMAND ${CMAKE_COMMAND} -DWINE=${wine} -DWINESERVER=${WINESERVER}
-            -DLOG=${PROJECT_BINARY_DIR}/wine_start.log -P ${CMAKE_CURRENT_SOURCE_DIR}/wine_start.cmake)
+    COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/wine_start.py --wine ${wine}
+            --wineserver ${WINESERVER} --log ${PROJECT_BINARY_DIR}/wine_start.log)
 add_test(NAME wine_stop COMMAND ${WINESERVER} -k)
 set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 900)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)

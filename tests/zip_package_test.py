@@ -14,7 +14,7 @@ import unittest
 import zipfile
 
 from harness.cpack_package import build_package
-from harness.program import parse, run_tests
+from harness.program import parse, run_tests, wine_command
 from harness.texts import HEADING, PROMPT
 
 options = None
@@ -60,8 +60,8 @@ class WindowsZip(unittest.TestCase):
         if not options.wine:
             self.skipTest("run with --wine to run the .exe")
         exe = self.unpacked / self.zip.stem / "dec2bin.exe"
-        result = subprocess.run([options.wine, exe], input=b"200\r\n", capture_output=True,
-                                timeout=600)
+        result = subprocess.run([*wine_command(options.wine), exe], input=b"200\r\n",
+                                capture_output=True, timeout=600)
         self.assertEqual(result.returncode, 0)
         expected = f"{PROMPT}\r\n{HEADING}\r\n11001000\r\n".encode()
         self.assertEqual(result.stdout[: len(expected)], expected)

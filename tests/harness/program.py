@@ -38,8 +38,17 @@ def main():
     options = parse(parser)
     global windows
     windows = options.wine is not None
-    command[:] = ([options.wine] if windows else []) + [os.path.abspath(options.program)]
+    command[:] = (wine_command(options.wine) if windows else []) + [os.path.abspath(options.program)]
     run_tests()
+
+
+def wine_command(wine):
+    """How the tests start wine's loader: with address randomization off.
+    Debian's wine comes without the preloader that keeps free the addresses
+    a Windows program needs, and Linux may put the loader's heap anywhere in
+    the gigabyte above it, over one of them: about one start in a thousand
+    then fails with "failed to map the shared user data"."""
+    return ["setarch", "--addr-no-randomize", wine]
 
 
 def parse(parser):
