@@ -28,6 +28,15 @@ termios key_modes;
 // Whether the terminal is in the single-key modes, set by us.
 volatile std::sig_atomic_t key_modes_set = 0;
 
+// How many times the wait has begun: once, and again after each stop. What
+// was read before it last began does not count as the key.
+volatile std::sig_atomic_t wait_begun = 0;
+
+// Where the program's own stop (Ctrl-Z) stands, so that the continuing that
+// ends it is left to the stop's handler.
+enum : std::sig_atomic_t { not_stopping, stopping, continued };
+volatile std::sig_atomic_t stop_state = not_stopping;
+
 // What Ctrl-Z does during the wait; its handler sets it again after the stop.
 struct sigaction stop_action;
 
@@ -44,27 +53,54 @@ void write_out(const char *text, std::size_t size)
     }
 }
 
+// Whether the terminal is ours to set. It is not while a shell has put the
+// program in the background. Where the terminal is not the program's
+// controlling terminal, there is no job control, and tcgetpgrp fails.
+bool in_foreground()
+{
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground == -1 || foreground == getpgrp();
+}
+
 // Takes single keys without echo and shows what is awaited. Keys typed
 // before the line is shown do not count. In the background the terminal is
 // the shell's: it is left alone, and `fg` will bring SIGCONT.
-void enter_key_modes()
+void begin_wait()
 {
-    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
-    if (foreground != -1 && foreground != getpgrp())
+    if (!in_foreground())
         return;
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &key_modes);
     key_modes_set = 1;
+    wait_begun = wait_begun + 1;
     write_out(wait_line, sizeof wait_line - 1);
 }
 
+// Takes single keys again, keeping what was typed and showing nothing: the
+// wait goes on as it was.
+void resume_key_modes()
+{
+    if (!in_foreground())
+        return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &key_modes);
+    key_modes_set = 1;
+}
+
 // Puts the modes found back. TCSANOW keeps what the user has typed for the
-// shell; TCSAFLUSH drops what is left of the key that ended the wait.
+// shell; TCSAFLUSH drops what is left of the key that ended the wait. Even
+// in the background: with SIGTTOU held back, the terminal lets a process
+// there set its modes instead of stopping it.
 void leave_key_modes(int when)
 {
-    if (key_modes_set != 0) {
-        tcsetattr(STDIN_FILENO, when, &saved_modes);
-        key_modes_set = 0;
-    }
+    if (key_modes_set == 0)
+        return;
+    sigset_t output_stop;
+    sigset_t old_mask;
+    sigemptyset(&output_stop);
+    sigaddset(&output_stop, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &output_stop, &old_mask);
+    tcsetattr(STDIN_FILENO, when, &saved_modes);
+    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    key_modes_set = 0;
 }
 
 extern "C" void restore_and_end(int signal_number)
@@ -82,35 +118,37 @@ extern "C" void restore_and_stop(int)
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
+    stop_state = stopping;
     signal(SIGTSTP, SIG_DFL);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
-    // Continued: the SIGCONT handler has already taken the terminal again,
-    // unless the shell left us in the background. Where no shell could
-    // take the job, the stop was discarded and there was no SIGCONT.
+    // Ready for another Ctrl-Z before the wait is shown again.
     sigprocmask(SIG_BLOCK, &stop, nullptr);
     sigaction(SIGTSTP, &stop_action, nullptr);
-    if (key_modes_set == 0)
-        enter_key_modes();
+    const bool was_continued = stop_state == continued;
+    stop_state = not_stopping;
+
+    if (was_continued)
+        begin_wait();
+    else
+        // No stop: in a process group that no shell looks after, the
+        // terminal discards it.
+        resume_key_modes();
     errno = saved_errno;
 }
 
 extern "C" void take_terminal_again(int)
 {
     const int saved_errno = errno;
-    enter_key_modes();
+    if (stop_state == stopping)
+        stop_state = continued; // the stop's handler takes it from here
+    else if (key_modes_set == 0)
+        begin_wait(); // `fg` after a stop that ended in the background
+    else
+        // Not our stop (kill -STOP, or a SIGCONT from elsewhere): the shell
+        // may have set its own modes meanwhile.
+        resume_key_modes();
     errno = saved_errno;
-}
-
-// Reads what is ready, at least one byte; returns the count, 0 at end of
-// input, or -1 on an error.
-ssize_t read_some(char *buffer, std::size_t size)
-{
-    ssize_t count;
-    do
-        count = read(STDIN_FILENO, buffer, size);
-    while (count < 0 && errno == EINTR);
-    return count;
 }
 
 } // namespace
@@ -121,7 +159,8 @@ void wait_for_key()
     // byte and end at once at end of input, as the Windows command does.
     if (tcgetattr(STDIN_FILENO, &saved_modes) != 0) {
         char byte;
-        read_some(&byte, 1);
+        while (read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
+        }
         return;
     }
     key_modes = saved_modes;
@@ -163,23 +202,42 @@ void wait_for_key()
         if (handled_signal.previous.sa_handler != SIG_IGN)
             sigaction(handled_signal.number, handled_signal.action, nullptr);
     }
-    enter_key_modes();
+    begin_wait();
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 
     // One key. Keep reading while it is the start of an escape sequence
     // whose other bytes are still on their way, so that none of them
     // reaches the program that reads the terminal next. A tenth of a second
     // between its bytes is plenty for a terminal, and too short to notice
-    // when Esc is pressed on its own.
+    // when Esc is pressed on its own. An interrupted call is no key, and
+    // once the wait has begun again, after a stop, what came before it does
+    // not count.
     char key[32];
     std::size_t count = 0;
-    pollfd input = {STDIN_FILENO, POLLIN, 0};
-    do {
-        const ssize_t got = read_some(key + count, sizeof key - count);
-        if (got <= 0)
+    for (;;) {
+        const std::sig_atomic_t begun = wait_begun;
+        int ready = 1;
+        if (count > 0) {
+            pollfd input = {STDIN_FILENO, POLLIN, 0};
+            ready = poll(&input, 1, 100);
+        }
+        ssize_t got = 0;
+        if (ready > 0)
+            got = read(STDIN_FILENO, key + count, sizeof key - count);
+        if (wait_begun != begun) {
+            count = 0;
+            continue;
+        }
+        if ((ready < 0 || got < 0) && errno == EINTR)
+            continue;
+        // A lone escape, the end of input or a terminal that hung up ends
+        // the wait, and so does an error.
+        if (ready <= 0 || got <= 0)
             break;
         count += static_cast<std::size_t>(got);
-    } while (count < sizeof key && !holds_whole_key(key, count) && poll(&input, 1, 100) > 0);
+        if (count == sizeof key || holds_whole_key(key, count))
+            break;
+    }
 
     // Flushing drops whatever else came with the key.
     sigprocmask(SIG_BLOCK, &all_handled, &old_mask);

@@ -10,35 +10,13 @@ program found and with nothing of the program's in its input.
 import os
 import signal
 import time
-import unittest
 
 from harness import program
-from harness.terminal import Terminal
-from harness.texts import HEADING, PROMPT, REFUSAL, WAIT_PROMPT
-
-WAIT = WAIT_PROMPT.encode()
+from harness.terminal import WAIT, Terminal, TerminalTestCase
+from harness.texts import HEADING, PROMPT, REFUSAL
 
 # A paste from another window, taken as the key.
 PASTE = (b"the quick brown fox jumps over the lazy dog 0123456789 " * 2)[:100]
-
-
-class TerminalTestCase(unittest.TestCase):
-    def assert_found_modes(self, terminal):
-        self.assertEqual(terminal.modes(), terminal.found_modes, "the modes were not put back")
-
-    def end_of_wait(self, terminal):
-        """Checks that the wait ended with status 0 and left the modes it
-        found. Returns what the screen shows after the last wait line, and
-        what a program reading the terminal next gets of its first line."""
-        self.assertEqual(terminal.returncode(), 0)
-        terminal.read_rest()
-        self.assert_found_modes(terminal)
-        return terminal.screen.rsplit(WAIT, 1)[1], terminal.left_in_terminal()
-
-    def assert_ended_cleanly(self, terminal):
-        """The wait ended cleanly: only a newline after the wait line, and
-        nothing left for the next reader."""
-        self.assertEqual(self.end_of_wait(terminal), (b"\r\n", b"\n"))
 
 
 class Dialogue(TerminalTestCase):
@@ -94,8 +72,13 @@ class OneKey(TerminalTestCase):
             "F5": ([b"\x1b[15~"], 0, b""),
             "F1 of the Linux console": ([b"\x1b[[A"], 0, b""),
             "F5 a byte at a time, 3 ms apart": ([b"\x1b", b"[", b"1", b"5", b"~"], 0.003, b""),
+            # Shift+F1 in some terminals: ESC O, a modifier, then F1's P.
+            "Shift+F1, its last byte 3 ms later": ([b"\x1bO2", b"P"], 0.003, b""),
             "a paste of 100 bytes": ([PASTE], 0, b""),
             "a key, then another 10 ms later": ([b"x", b"y"], 0.010, b"y"),
+            # Esc alone is the key once a tenth of a second has passed; what
+            # comes after that is no Alt+x.
+            "Esc, then x 0.4 s later": ([b"\x1b", b"x"], 0.4, b"x"),
         }
         for name, (pieces, pause, left) in keys.items():
             with self.subTest(key=name):
@@ -137,10 +120,60 @@ class Signals(TerminalTestCase):
 
     def test_ctrl_c_does_not_end_a_run_that_ignores_it(self):
         # As under nohup, or `trap '' INT` in a script.
-        with Terminal(ignore_interrupts=True) as terminal:
+        with Terminal(ignore=(signal.SIGINT,)) as terminal:
             terminal.answer_200()
             terminal.type(b"\x03")
             self.assertTrue(terminal.still_running(), "Ctrl-C ended the wait")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
+
+
+    def test_sigcont_without_a_stop_changes_nothing(self):
+        # `kill -CONT` from elsewhere, while the program waits.
+        with Terminal() as terminal:
+            terminal.answer_200()
+            os.kill(terminal.pid, signal.SIGCONT)
+            self.assertTrue(terminal.still_running(), "SIGCONT ended the wait")
+            terminal.read_rest()
+            self.assertEqual(terminal.screen.count(WAIT), 1, "the wait line came again")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
+
+    def test_a_stop_that_no_shell_takes_leaves_the_wait_as_it_was(self):
+        # With no shell in its session, the program's process group is
+        # orphaned, and the terminal discards the stop that Ctrl-Z asks for.
+        with Terminal() as terminal:
+            terminal.answer_200()
+            os.kill(terminal.pid, signal.SIGTSTP)
+            self.assertTrue(terminal.still_running(), "the stop ended the wait")
+            terminal.read_rest()
+            self.assertEqual(terminal.screen.count(WAIT), 1, "the wait line came again")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
+
+    def test_a_hang_up_ends_the_wait_when_sighup_is_ignored(self):
+        # As under nohup: the terminal goes away, and nothing can come.
+        for ctrl_z_first in (False, True):
+            with self.subTest(ctrl_z_first=ctrl_z_first), Terminal(
+                job_control=ctrl_z_first, ignore=(signal.SIGHUP,)
+            ) as terminal:
+                terminal.answer_200()
+                if ctrl_z_first:
+                    # A read interrupted once already.
+                    terminal.type(b"\x1a")
+                    self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+                    terminal.order("fg")
+                    terminal.read_screen(until=lambda screen: screen.count(WAIT) == 2)
+                terminal.hang_up()
+                self.assertEqual(terminal.returncode(), 0)
+
+
+class NotTheControllingTerminal(TerminalTestCase):
+    def test_one_key_ends_the_wait(self):
+        # Standard input is a terminal, but the program's session has none
+        # (as with `setsid dec2bin < /dev/pts/3`): no job control to heed.
+        with Terminal(controlling=False) as terminal:
+            terminal.answer_200()
             terminal.type(b"x")
             self.assert_ended_cleanly(terminal)
 
@@ -161,6 +194,50 @@ class JobControl(TerminalTestCase):
             self.assertTrue(terminal.still_running(), "the wait did not go on")
             terminal.type(b"x")
             self.assert_ended_cleanly(terminal)
+
+    def test_a_second_ctrl_z_and_fg_are_the_same_as_the_first(self):
+        with Terminal(job_control=True) as terminal:
+            terminal.answer_200()
+            for stop in (1, 2):
+                terminal.type(b"\x1a")
+                self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+                self.assert_found_modes(terminal)
+                terminal.order("fg")
+                terminal.read_screen(until=lambda screen: screen.count(WAIT) == stop + 1)
+            self.assertTrue(terminal.still_running(), "the wait did not go on")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
+
+    def test_an_escape_cut_short_by_ctrl_z_is_no_key(self):
+        # Esc is read, and the wait is looking for the rest of a sequence
+        # when Ctrl-Z comes: after fg the wait starts afresh.
+        with Terminal(job_control=True) as terminal:
+            terminal.answer_200()
+            terminal.type(b"\x1b")
+            time.sleep(0.02)
+            terminal.type(b"\x1a")
+            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+            terminal.order("fg")
+            terminal.read_screen(until=lambda screen: screen.count(WAIT) == 2)
+            self.assertTrue(terminal.still_running(), "the Esc before the stop ended the wait")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
+
+    def test_a_run_stopped_from_elsewhere_ends_when_killed_in_the_background(self):
+        # kill -STOP, then bg, then kill %1: the program had no chance to put
+        # the modes back when it stopped, and does so as it ends, though the
+        # terminal is the shell's by then.
+        with Terminal(job_control=True) as terminal:
+            terminal.answer_200()
+            os.kill(terminal.pid, signal.SIGSTOP)
+            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGSTOP}")
+            terminal.order("bg")
+            # Reading the terminal in the background stops it again.
+            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTTIN}")
+            os.kill(terminal.pid, signal.SIGTERM)
+            os.kill(terminal.pid, signal.SIGCONT)
+            self.assertEqual(terminal.returncode(), -signal.SIGTERM)
+            self.assert_found_modes(terminal)
 
     def test_a_stopped_run_ended_by_sigterm_keeps_what_the_user_typed(self):
         with Terminal(job_control=True) as terminal:

@@ -37,8 +37,12 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Keys,
                                          KeyCase{"\x1b[", false}, KeyCase{"\x1b[A", true},
                                          KeyCase{"\x1b[15", false}, KeyCase{"\x1b[15~", true},
                                          KeyCase{"\x1b[1;5", false}, KeyCase{"\x1b[1;5C", true},
+                                         // @, the lowest of the final bytes.
+                                         KeyCase{"\x1b[2", false}, KeyCase{"\x1b[2@", true},
                                          // F1 from xterm, and from the Linux console.
                                          KeyCase{"\x1bO", false}, KeyCase{"\x1bOP", true},
+                                         // Shift+F1, with a modifier's digit.
+                                         KeyCase{"\x1bO2", false}, KeyCase{"\x1bO2P", true},
                                          KeyCase{"\x1b[[", false}, KeyCase{"\x1b[[A", true},
                                          // Alt and a letter.
                                          KeyCase{"\x1bx", true}),

@@ -21,6 +21,9 @@ import unittest
 command = []
 windows = False
 
+# All the options from the command line.
+options = None
+
 unittest_arguments = []
 
 # How long a test waits for output that should come at once.
@@ -30,13 +33,15 @@ TIMEOUT = 10.0
 SETTLE = 0.5
 
 
-def main():
-    """Takes the program from the command line and runs the tests of __main__."""
-    parser = argparse.ArgumentParser(add_help=False)
+def main(parser=None):
+    """Takes the program from the command line, with any options that the
+    script's own parser adds (kept in `options` for the tests), and runs
+    the tests of __main__."""
+    parser = parser or argparse.ArgumentParser(add_help=False)
     parser.add_argument("--program", required=True, help="the program to test")
     parser.add_argument("--wine", help="the wine loader that runs the Windows program")
+    global options, windows
     options = parse(parser)
-    global windows
     windows = options.wine is not None
     command[:] = (wine_command(options.wine) if windows else []) + [os.path.abspath(options.program)]
     run_tests()

@@ -12,10 +12,13 @@ import subprocess
 import sys
 import termios
 import time
+import unittest
 
 from . import program
 from .program import SETTLE, read_until
 from .texts import PROMPT, WAIT_PROMPT
+
+WAIT = WAIT_PROMPT.encode()
 
 JOB_SHELL = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_shell.py")
 
@@ -24,12 +27,18 @@ class Terminal:
     """With job_control, the program runs as a job of a small job-control
     shell (job_shell.py) that leads the terminal's session, started in the
     background if asked; otherwise it leads the session itself, and cannot
-    be stopped from the terminal."""
+    be stopped from the terminal. With controlling=False the terminal is
+    only its standard input and output, not its controlling terminal.
+    `ignore` lists signals ignored from the start, as under nohup;
+    `environment` adds variables to the program's environment."""
 
-    def __init__(self, job_control=False, background=False, ignore_interrupts=False):
+    def __init__(self, job_control=False, background=False, ignore=(), controlling=True,
+                 environment=None):
         self.job_control = job_control
         self.background = background
-        self.ignore_interrupts = ignore_interrupts
+        self.ignore = ignore
+        self.controlling = controlling
+        self.environment = environment
 
     def __enter__(self):
         self.master, self.slave = os.openpty()
@@ -43,10 +52,11 @@ class Terminal:
         self.screen = b""
 
         def lead_the_session():
-            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+            if self.controlling:
+                fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-            if self.ignore_interrupts:
-                signal.signal(signal.SIGINT, signal.SIG_IGN)
+            for number in self.ignore:
+                signal.signal(number, signal.SIG_IGN)
 
         if self.job_control:
             self.orders, orders_out = os.pipe()
@@ -65,6 +75,7 @@ class Terminal:
             start_new_session=True,
             preexec_fn=lead_the_session,
             pass_fds=pass_fds,
+            env=dict(os.environ, **(self.environment or {})),
         )
         if self.job_control:
             for fd in pass_fds:
@@ -74,6 +85,11 @@ class Terminal:
         else:
             self.pid = self.process.pid
         return self
+
+    def hang_up(self):
+        """Closes the terminal's other side, as when its window is closed."""
+        os.close(self.master)
+        self.master = None
 
     def __exit__(self, *exception):
         if self.job_control:
@@ -86,7 +102,8 @@ class Terminal:
         if self.process.poll() is None:
             self.process.kill()
         self.process.wait()
-        os.close(self.master)
+        if self.master is not None:
+            os.close(self.master)
         os.close(self.slave)
 
     def type(self, keys):
@@ -143,6 +160,27 @@ class Terminal:
         self.type(b"\n")
         ready, _, _ = select.select([self.slave], [], [], program.TIMEOUT)
         return os.read(self.slave, 4096) if ready else b""
+
+
+class TerminalTestCase(unittest.TestCase):
+    """Checks of how the wait for a key ended, at a Terminal."""
+
+    def assert_found_modes(self, terminal):
+        self.assertEqual(terminal.modes(), terminal.found_modes, "the modes were not put back")
+
+    def end_of_wait(self, terminal):
+        """Checks that the wait ended with status 0 and left the modes it
+        found. Returns what the screen shows after the last wait line, and
+        what a program reading the terminal next gets of its first line."""
+        self.assertEqual(terminal.returncode(), 0)
+        terminal.read_rest()
+        self.assert_found_modes(terminal)
+        return terminal.screen.rsplit(WAIT, 1)[1], terminal.left_in_terminal()
+
+    def assert_ended_cleanly(self, terminal):
+        """The wait ended cleanly: only a newline after the wait line, and
+        nothing left for the next reader."""
+        self.assertEqual(self.end_of_wait(terminal), (b"\r\n", b"\n"))
 
 
 def rendered(screen):
