@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "wait_line.h"
 #include "whole_key.h"
 
 // There is no PAUSE command here, so the program waits by itself: at a
@@ -18,8 +19,6 @@
 // does the rest of this file, so that any function here is safe in them.
 
 namespace {
-
-constexpr char wait_line[] = "Appuyez sur une touche pour continuer...";
 
 // The terminal's modes as found, and the single-key modes of the wait.
 termios saved_modes;
