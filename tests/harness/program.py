@@ -17,12 +17,17 @@ import sys
 import time
 import unittest
 
-# The command that runs the program: [PROGRAM] or [WINE, PROGRAM].
+# The command that runs the program: [PROGRAM], [WINE, PROGRAM], or
+# [NODE, NODE_HOST, SITE] for the web page's.
 command = []
 windows = False
 
 # All the options from the command line.
 options = None
+
+# What runs the web page's program under Node, with standard input and output.
+NODE_HOST = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "web",
+                         "node_host.mjs")
 
 unittest_arguments = []
 
@@ -40,10 +45,18 @@ def main(parser=None):
     parser = parser or argparse.ArgumentParser(add_help=False)
     parser.add_argument("--program", required=True, help="the program to test")
     parser.add_argument("--wine", help="the wine loader that runs the Windows program")
+    parser.add_argument("--node", help="Node, which runs the web page's program (--program "
+                                       "names the page's folder)")
     global options, windows
     options = parse(parser)
     windows = options.wine is not None
-    command[:] = (wine_command(options.wine) if windows else []) + [os.path.abspath(options.program)]
+    program = os.path.abspath(options.program)
+    if windows:
+        command[:] = wine_command(options.wine) + [program]
+    elif options.node:
+        command[:] = [options.node, NODE_HOST, program]
+    else:
+        command[:] = [program]
     run_tests()
 
 

@@ -1,0 +1,143 @@
+// The cost of dec2bin's web page, as one table: the size of each of its files,
+// raw and gzipped, against a bar on the total; and the time from navigation
+// to the prompt in headless Chromium, as a ratio to a page that only opens an
+// empty terminal with the same widget, both timed in the same run. Exits 1
+// when a bar is missed.
+//
+//     node bench/web_bench.mjs BUILD_DIR [--chromium CHROMIUM]
+//
+// BUILD_DIR is the web build's tree (build/web): the site is its site/, the
+// widget comes from the npm packages it installed, and the scratch files,
+// Chromium's profile and home among them, go into its bench/.
+
+import fs from "node:fs";
+import http from "node:http";
+import { createRequire } from "node:module";
+import path from "node:path";
+import { parseArgs } from "node:util";
+import zlib from "node:zlib";
+
+const { values: options, positionals } = parseArgs({
+  allowPositionals: true,
+  options: { chromium: { type: "string", default: "/usr/bin/chromium" } },
+});
+const build = path.resolve(positionals[0]);
+const site = path.join(build, "site");
+const scratch = path.join(build, "bench");
+const puppeteer = createRequire(path.join(build, "web", "npm", "package.json"))("puppeteer-core");
+
+const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
+const TIME_BAR = 1.5; // our page's time to the prompt, to the empty terminal's
+const LOADS = 10; // of each page, taken in turn
+
+const rows = []; // figure, ours, yardstick, bar, met
+
+// Each file of the page, raw and gzipped as a server would send it.
+let total = 0;
+for (const name of fs.readdirSync(site).sort()) {
+  const bytes = fs.readFileSync(path.join(site, name));
+  const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
+  total += gzipped;
+  rows.push([`size, ${name}`, `${bytes.length} B raw`, `${gzipped} B gzipped`, "", ""]);
+}
+rows.push(["size, the whole page", `${total} B gzipped`, "", `<= ${SIZE_BAR} B`, total <= SIZE_BAR]);
+
+// The yardstick: the same widget, opened empty, with nothing else.
+const empty = path.join(scratch, "empty");
+fs.rmSync(scratch, { recursive: true, force: true });
+fs.mkdirSync(empty, { recursive: true });
+for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css", "favicon.svg"]) {
+  fs.copyFileSync(path.join(site, file), path.join(empty, file));
+}
+fs.writeFileSync(
+  path.join(empty, "index.html"),
+  fs.readFileSync(path.join(site, "index.html"), "utf8").replace("main.js", "empty.js"),
+);
+fs.writeFileSync(
+  path.join(empty, "empty.js"),
+  `import { Terminal } from "./xterm.mjs";
+import { FitAddon } from "./addon-fit.mjs";
+const terminal = new Terminal({ convertEol: true, cursorBlink: true });
+const fit = new FitAddon();
+terminal.loadAddon(fit);
+terminal.open(document.getElementById("terminal"));
+fit.fit();
+terminal.focus();
+`,
+);
+
+const TYPES = { ".html": "text/html", ".css": "text/css", ".mjs": "text/javascript", ".js": "text/javascript", ".wasm": "application/wasm", ".svg": "image/svg+xml" };
+const server = http.createServer((request, response) => {
+  const [, folder, name] = new URL(request.url, "http://x").pathname.split("/");
+  const root = folder === "empty" ? empty : site;
+  const file = path.join(root, path.basename(name || "index.html"));
+  if (!fs.existsSync(file)) return response.writeHead(404).end();
+  response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "text/plain" });
+  response.end(fs.readFileSync(file));
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const home = path.join(scratch, "home");
+fs.mkdirSync(home);
+const browser = await puppeteer.launch({
+  executablePath: options.chromium,
+  headless: true,
+  userDataDir: path.join(scratch, "profile"),
+  env: { ...process.env, HOME: home, XDG_CONFIG_HOME: home, XDG_CACHE_HOME: home },
+  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--no-first-run"],
+});
+
+// Milliseconds from navigation to the moment `shown` first holds, seen by an
+// observer put in the page before any of its own scripts run.
+async function timeTo(url, shown) {
+  const page = await browser.newPage();
+  await page.setCacheEnabled(false);
+  await page.evaluateOnNewDocument((test) => {
+    const holds = new Function(`return (${test})();`);
+    new MutationObserver((_, observer) => {
+      if (window.__shownAt === undefined && holds()) {
+        window.__shownAt = performance.now();
+        observer.disconnect();
+      }
+    }).observe(document, { childList: true, subtree: true, characterData: true });
+  }, shown.toString());
+  await page.goto(url);
+  await page.waitForFunction(() => window.__shownAt !== undefined, { timeout: 30_000 });
+  const milliseconds = await page.evaluate(() => window.__shownAt);
+  await page.close();
+  return milliseconds;
+}
+
+const prompt = () => (document.querySelector(".xterm-rows")?.textContent ?? "").includes("(0<nombre<255)");
+const cursor = () => document.querySelector(".xterm-rows .xterm-cursor") !== null;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const ours = [];
+const theirs = [];
+await timeTo(`${origin}/site/`, prompt); // the first load of each warms the browser up
+await timeTo(`${origin}/empty/`, cursor);
+for (let i = 0; i < LOADS; i++) {
+  ours.push(await timeTo(`${origin}/site/`, prompt));
+  theirs.push(await timeTo(`${origin}/empty/`, cursor));
+}
+await browser.close();
+server.close();
+
+const ratio = median(ours) / median(theirs);
+rows.push([
+  `navigation to prompt, median of ${LOADS}`,
+  `${median(ours).toFixed(0)} ms`,
+  `${median(theirs).toFixed(0)} ms (empty terminal); ratio ${ratio.toFixed(2)}`,
+  `<= ${TIME_BAR}x`,
+  ratio <= TIME_BAR,
+]);
+
+const header = ["figure", "ours", "yardstick", "bar", "met"];
+const cells = rows.map((row) => row.map((cell) => (cell === true ? "yes" : cell === false ? "NO" : String(cell))));
+const widths = header.map((_, i) => Math.max(...[header, ...cells].map((row) => row[i].length)));
+for (const row of [header, ...cells]) {
+  console.log(row.map((cell, i) => cell.padEnd(widths[i])).join("  ").trimEnd());
+}
+process.exitCode = rows.some((row) => row[4] === false) ? 1 : 0;

@@ -1,0 +1,54 @@
+// The page: a terminal that fills the window, in which dec2bin runs, one run
+// after the other. The program is the console program's own C++, compiled
+// to WebAssembly; this page only gives it a terminal.
+
+import { Terminal } from "./xterm.mjs";
+import { FitAddon } from "./addon-fit.mjs";
+import { run } from "./program.js";
+import { createTerminalHost } from "./terminal_host.js";
+
+// The page's own line at the end of a run, in grey, apart from the program's.
+const grey = (text) => `\x1b[90m${text}\x1b[0m`;
+const ended = (status) =>
+  grey(`Programme termine (code de sortie ${status}). Appuyez sur une touche pour recommencer.`);
+const interrupted = grey("Programme interrompu. Appuyez sur une touche pour recommencer.");
+
+// Resolves with the next key typed on the terminal.
+function nextKey(terminal) {
+  return new Promise((resolve) => {
+    const typing = terminal.onData(() => {
+      typing.dispose();
+      resolve();
+    });
+  });
+}
+
+async function main() {
+  if (typeof WebAssembly !== "object") {
+    document.getElementById("no-webassembly").hidden = false;
+    return;
+  }
+  const terminal = new Terminal({ convertEol: true, cursorBlink: true });
+  const fit = new FitAddon();
+  terminal.loadAddon(fit);
+  terminal.open(document.getElementById("terminal"));
+  fit.fit();
+  window.addEventListener("resize", () => fit.fit());
+  terminal.focus();
+
+  // Compiled once; each run instantiates it afresh. Read whole rather than
+  // streamed, so that any static host serves it, whatever type it gives.
+  const response = await fetch("dec2bin.wasm");
+  const wasm = await WebAssembly.compile(await response.arrayBuffer());
+
+  for (;;) {
+    const host = createTerminalHost(terminal);
+    const outcome = await Promise.race([run(wasm, host), host.interrupted.then(() => null)]);
+    host.close();
+    terminal.write(outcome === null ? interrupted : ended(outcome));
+    await nextKey(terminal);
+    terminal.write("\r\n\r\n");
+  }
+}
+
+main();

@@ -1,0 +1,103 @@
+// The page's terminal as the program's standard input and output, doing what
+// a terminal's line discipline does for a program on Linux.
+//
+// While the program reads, what is typed is echoed and gathered into a line:
+// Backspace takes back a character, Enter hands the line over, and Ctrl-D
+// hands over what is typed so far; on an empty line that is nothing, the end
+// of the input. Lines typed before the program reads wait for it. For the
+// wait, single keys: the first key typed once it has begun ends it, whatever
+// was typed before. Ctrl-C, at any time, ends the run at once.
+
+const encoder = new TextEncoder();
+
+// A host for one run (see program.js) on `terminal`, an xterm.js Terminal.
+// `interrupted` is a promise that resolves when Ctrl-C ends the run; `close`
+// lets go of the terminal once the run is over.
+export function createTerminalHost(terminal) {
+  let line = ""; // typed, not yet handed over
+  let handedOver = []; // Uint8Arrays not yet read; an empty one ends the input
+  let pendingRead = null; // { size, resolve } while the program waits for input
+  let pendingKey = null; // resolves the wait for a key
+  let interrupt;
+  const interrupted = new Promise((resolve) => (interrupt = resolve));
+
+  function handOver(text) {
+    handedOver.push(encoder.encode(text));
+  }
+
+  // Gives a waiting read what has been handed over: at most one line, as a
+  // terminal's read does, and no more than it asked for.
+  function serveRead() {
+    if (pendingRead === null || handedOver.length === 0) return;
+    const { size, resolve } = pendingRead;
+    pendingRead = null;
+    const next = handedOver[0];
+    if (next.length > size) {
+      handedOver[0] = next.subarray(size);
+      resolve(next.subarray(0, size));
+    } else {
+      handedOver.shift();
+      resolve(next);
+    }
+  }
+
+  function editLine(data) {
+    // An arrow or function key means nothing to the line.
+    if (data.startsWith("\x1b")) return;
+    for (const character of data) {
+      if (character === "\r" || character === "\n") {
+        terminal.write("\r\n");
+        handOver(line + "\n");
+        line = "";
+      } else if (character === "\x7f" || character === "\b") {
+        if (line !== "") {
+          line = Array.from(line).slice(0, -1).join("");
+          terminal.write("\b \b");
+        }
+      } else if (character === "\x04") {
+        handOver(line);
+        line = "";
+      } else if (character >= " ") {
+        line += character;
+        terminal.write(character);
+      }
+    }
+    serveRead();
+  }
+
+  const typing = terminal.onData((data) => {
+    if (data === "\x03") {
+      typing.dispose();
+      terminal.write("^C\r\n");
+      interrupt();
+    } else if (pendingKey !== null) {
+      const resolve = pendingKey;
+      pendingKey = null;
+      resolve();
+    } else {
+      editLine(data);
+    }
+  });
+
+  return {
+    interrupted,
+    close: () => typing.dispose(),
+    isTerminal: () => true,
+    read(size) {
+      return new Promise((resolve) => {
+        pendingRead = { size, resolve };
+        serveRead();
+      });
+    },
+    key() {
+      // As at a Linux terminal, what was typed before the wait began does
+      // not count.
+      line = "";
+      handedOver = [];
+      return new Promise((resolve) => (pendingKey = resolve));
+    },
+    write(fd, bytes) {
+      terminal.write(bytes);
+    },
+  };
+}
