@@ -142,7 +142,7 @@ extern "C" void take_terminal_again(int)
     if (stop_state == stopping)
         stop_state = continued; // the stop's handler takes it from here
     else if (key_modes_set == 0)
-        begin_wait(); // `fg` after a stop that ended in the background
+        begin_wait(); // `fg`, after the wait was left in the background
     else
         // Not our stop (kill -STOP, or a SIGCONT from elsewhere): the shell
         // may have set its own modes meanwhile.

@@ -38,8 +38,15 @@ async function main() {
 
   // Compiled once; each run instantiates it afresh. Read whole rather than
   // streamed, so that any static host serves it, whatever type it gives.
-  const response = await fetch("dec2bin.wasm");
-  const wasm = await WebAssembly.compile(await response.arrayBuffer());
+  let wasm;
+  try {
+    const response = await fetch("dec2bin.wasm");
+    if (!response.ok) throw new Error(`dec2bin.wasm: ${response.status} ${response.statusText}`);
+    wasm = await WebAssembly.compile(await response.arrayBuffer());
+  } catch (error) {
+    terminal.write(grey(`dec2bin n'a pas pu etre charge (${error.message}).`));
+    throw error;
+  }
 
   for (;;) {
     const host = createTerminalHost(terminal);
