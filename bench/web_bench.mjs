@@ -1,7 +1,7 @@
 // The cost of dec2bin's web page, as one table: the size of each of its files,
 // raw and gzipped, against a bar on the total; and the time from navigation
 // to the prompt in headless Chromium, as a ratio to a page that only opens an
-// empty terminal with the same widget, both timed in the same run. Exits 1
+// empty terminal with the same widget, both timed in turn in the same run. Exits 1
 // when a bar is missed.
 //
 //     node bench/web_bench.mjs BUILD_DIR [--chromium CHROMIUM]
@@ -28,7 +28,7 @@ const puppeteer = createRequire(path.join(build, "web", "npm", "package.json"))(
 
 const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
 const TIME_BAR = 1.5; // our page's time to the prompt, to the empty terminal's
-const LOADS = 10; // of each page, taken in turn
+const LOADS = 15; // of each page, taken in turn
 
 const rows = []; // figure, ours, yardstick, bar, met
 
@@ -125,11 +125,13 @@ for (let i = 0; i < LOADS; i++) {
 await browser.close();
 server.close();
 
-const ratio = median(ours) / median(theirs);
+// Each pair of loads, taken one after the other, sees the same load on a
+// busy machine: the bar is on the median of their ratios.
+const ratio = median(ours.map((milliseconds, i) => milliseconds / theirs[i]));
 rows.push([
   `navigation to prompt, median of ${LOADS}`,
   `${median(ours).toFixed(0)} ms`,
-  `${median(theirs).toFixed(0)} ms (empty terminal); ratio ${ratio.toFixed(2)}`,
+  `${median(theirs).toFixed(0)} ms (empty terminal); median ratio ${ratio.toFixed(2)}`,
   `<= ${TIME_BAR}x`,
   ratio <= TIME_BAR,
 ]);

@@ -4,6 +4,7 @@
 
 import { Terminal } from "./xterm.mjs";
 import { FitAddon } from "./addon-fit.mjs";
+import { compiling } from "./compile.js";
 import { run } from "./program.js";
 import { createTerminalHost } from "./terminal_host.js";
 
@@ -36,13 +37,9 @@ async function main() {
   window.addEventListener("resize", () => fit.fit());
   terminal.focus();
 
-  // Compiled once; each run instantiates it afresh. Read whole rather than
-  // streamed, so that any static host serves it, whatever type it gives.
   let wasm;
   try {
-    const response = await fetch("dec2bin.wasm");
-    if (!response.ok) throw new Error(`dec2bin.wasm: ${response.status} ${response.statusText}`);
-    wasm = await WebAssembly.compile(await response.arrayBuffer());
+    wasm = await compiling;
   } catch (error) {
     terminal.write(grey(`dec2bin n'a pas pu etre charge (${error.message}).`));
     throw error;
