@@ -51,10 +51,22 @@ for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css", "fav
 }
 fs.writeFileSync(
   path.join(empty, "index.html"),
-  fs.readFileSync(path.join(site, "index.html"), "utf8").replace("main.js", "empty.js"),
+  `<!doctype html>
+<html lang="fr">
+<head>
+<meta charset="utf-8">
+<title>dec2bin</title>
+<link rel="icon" href="favicon.svg">
+<link rel="stylesheet" href="xterm.css">
+<link rel="stylesheet" href="style.css">
+<script type="module" src="empty.mjs"></script>
+</head>
+<body><div id="terminal"></div></body>
+</html>
+`,
 );
 fs.writeFileSync(
-  path.join(empty, "empty.js"),
+  path.join(empty, "empty.mjs"),
   `import { Terminal } from "./xterm.mjs";
 import { FitAddon } from "./addon-fit.mjs";
 const terminal = new Terminal({ convertEol: true, cursorBlink: true });
@@ -66,7 +78,13 @@ terminal.focus();
 `,
 );
 
-const TYPES = { ".html": "text/html", ".css": "text/css", ".mjs": "text/javascript", ".js": "text/javascript", ".wasm": "application/wasm", ".svg": "image/svg+xml" };
+const TYPES = {
+  ".html": "text/html",
+  ".css": "text/css",
+  ".mjs": "text/javascript",
+  ".wasm": "application/wasm",
+  ".svg": "image/svg+xml",
+};
 const server = http.createServer((request, response) => {
   const [, folder, name] = new URL(request.url, "http://x").pathname.split("/");
   const root = folder === "empty" ? empty : site;

@@ -12,7 +12,7 @@ import path from "node:path";
 import { pathToFileURL } from "node:url";
 
 const site = path.resolve(process.argv[2]);
-const { run } = await import(pathToFileURL(path.join(site, "program.js")).href);
+const { run } = await import(pathToFileURL(path.join(site, "program.mjs")).href);
 const wasm = await WebAssembly.compile(fs.readFileSync(path.join(site, "dec2bin.wasm")));
 
 // Up to size bytes of standard input, as many as are ready; none at the end

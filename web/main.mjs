@@ -4,9 +4,9 @@
 
 import { Terminal } from "./xterm.mjs";
 import { FitAddon } from "./addon-fit.mjs";
-import { compiling } from "./compile.js";
-import { run } from "./program.js";
-import { createTerminalHost } from "./terminal_host.js";
+import { compiling } from "./compile.mjs";
+import { run } from "./program.mjs";
+import { createTerminalHost } from "./terminal_host.mjs";
 
 // The page's own line at the end of a run, in grey, apart from the program's.
 const grey = (text) => `\x1b[90m${text}\x1b[0m`;
@@ -24,30 +24,45 @@ function nextKey(terminal) {
   });
 }
 
-async function main() {
-  if (typeof WebAssembly !== "object") {
-    document.getElementById("no-webassembly").hidden = false;
-    return;
-  }
-  const terminal = new Terminal({ convertEol: true, cursorBlink: true });
+// Shows the terminal in the page, fitted to the window and with the focus.
+function show(terminal) {
   const fit = new FitAddon();
   terminal.loadAddon(fit);
   terminal.open(document.getElementById("terminal"));
   fit.fit();
   window.addEventListener("resize", () => fit.fit());
   terminal.focus();
+}
+
+async function main() {
+  if (typeof WebAssembly !== "object") {
+    document.getElementById("no-webassembly").hidden = false;
+    return;
+  }
+  const terminal = new Terminal({ convertEol: true, cursorBlink: true });
 
   let wasm;
   try {
     wasm = await compiling;
   } catch (error) {
+    show(terminal);
     terminal.write(grey(`dec2bin n'a pas pu etre charge (${error.message}).`));
     throw error;
   }
 
+  // The first run starts before the terminal is shown, and the terminal
+  // once the program waits for input: its first picture holds the prompt.
+  let shown = false;
   for (;;) {
     const host = createTerminalHost(terminal);
-    const outcome = await Promise.race([run(wasm, host), host.interrupted.then(() => null)]);
+    const running = Promise.race([run(wasm, host), host.interrupted.then(() => null)]);
+    if (!shown) {
+      await Promise.race([host.waiting, running]);
+      await new Promise((resolve) => terminal.write("", resolve));
+      show(terminal);
+      shown = true;
+    }
+    const outcome = await running;
     host.close();
     terminal.write(outcome === null ? interrupted : ended(outcome));
     await nextKey(terminal);

@@ -10,9 +10,10 @@
 
 const encoder = new TextEncoder();
 
-// A host for one run (see program.js) on `terminal`, an xterm.js Terminal.
-// `interrupted` is a promise that resolves when Ctrl-C ends the run; `close`
-// lets go of the terminal once the run is over.
+// A host for one run (see program.mjs) on `terminal`, an xterm.js Terminal.
+// `interrupted` is a promise that resolves when Ctrl-C ends the run, and
+// `waiting` one that resolves when the program first waits for the user;
+// `close` lets go of the terminal once the run is over.
 export function createTerminalHost(terminal) {
   let line = ""; // typed, not yet handed over
   let handedOver = []; // Uint8Arrays not yet read; an empty one ends the input
@@ -20,6 +21,8 @@ export function createTerminalHost(terminal) {
   let pendingKey = null; // resolves the wait for a key
   let interrupt;
   const interrupted = new Promise((resolve) => (interrupt = resolve));
+  let wait;
+  const waiting = new Promise((resolve) => (wait = resolve));
 
   function handOver(text) {
     handedOver.push(encoder.encode(text));
@@ -81,9 +84,11 @@ export function createTerminalHost(terminal) {
 
   return {
     interrupted,
+    waiting,
     close: () => typing.dispose(),
     isTerminal: () => true,
     read(size) {
+      wait();
       return new Promise((resolve) => {
         pendingRead = { size, resolve };
         serveRead();
@@ -94,6 +99,7 @@ export function createTerminalHost(terminal) {
       // not count.
       line = "";
       handedOver = [];
+      wait();
       return new Promise((resolve) => (pendingKey = resolve));
     },
     write(fd, bytes) {
