@@ -28,7 +28,7 @@ const puppeteer = createRequire(path.join(build, "web", "npm", "package.json"))(
 
 const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
 const TIME_BAR = 1.5; // our page's time to the prompt, to the empty terminal's
-const LOADS = 15; // of each page, taken in turn
+const LOADS = 21; // of each page, taken in turn
 
 const rows = []; // figure, ours, yardstick, bar, met
 
