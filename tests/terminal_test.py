@@ -127,29 +127,20 @@ class Signals(TerminalTestCase):
             terminal.type(b"x")
             self.assert_ended_cleanly(terminal)
 
-
-    def test_sigcont_without_a_stop_changes_nothing(self):
-        # `kill -CONT` from elsewhere, while the program waits.
-        with Terminal() as terminal:
-            terminal.answer_200()
-            os.kill(terminal.pid, signal.SIGCONT)
-            self.assertTrue(terminal.still_running(), "SIGCONT ended the wait")
-            terminal.read_rest()
-            self.assertEqual(terminal.screen.count(WAIT), 1, "the wait line came again")
-            terminal.type(b"x")
-            self.assert_ended_cleanly(terminal)
-
-    def test_a_stop_that_no_shell_takes_leaves_the_wait_as_it_was(self):
-        # With no shell in its session, the program's process group is
-        # orphaned, and the terminal discards the stop that Ctrl-Z asks for.
-        with Terminal() as terminal:
-            terminal.answer_200()
-            os.kill(terminal.pid, signal.SIGTSTP)
-            self.assertTrue(terminal.still_running(), "the stop ended the wait")
-            terminal.read_rest()
-            self.assertEqual(terminal.screen.count(WAIT), 1, "the wait line came again")
-            terminal.type(b"x")
-            self.assert_ended_cleanly(terminal)
+    def test_a_stray_sigcont_or_a_discarded_stop_leaves_the_wait_as_it_was(self):
+        # SIGCONT from elsewhere (`kill -CONT`), while the program waits; and
+        # a stop that no shell takes: with no shell in its session, the
+        # program's process group is orphaned, and the terminal discards the
+        # stop that Ctrl-Z asks for.
+        for signal_number in (signal.SIGCONT, signal.SIGTSTP):
+            with self.subTest(signal=signal_number.name), Terminal() as terminal:
+                terminal.answer_200()
+                os.kill(terminal.pid, signal_number)
+                self.assertTrue(terminal.still_running(), f"{signal_number.name} ended the wait")
+                terminal.read_rest()
+                self.assertEqual(terminal.screen.count(WAIT), 1, "the wait line came again")
+                terminal.type(b"x")
+                self.assert_ended_cleanly(terminal)
 
     def test_a_hang_up_ends_the_wait_when_sighup_is_ignored(self):
         # As under nohup: the terminal goes away, and nothing can come.
