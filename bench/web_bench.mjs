@@ -11,11 +11,11 @@
 // Chromium's profile and home among them, go into its bench/.
 
 import fs from "node:fs";
-import http from "node:http";
-import { createRequire } from "node:module";
 import path from "node:path";
 import { parseArgs } from "node:util";
 import zlib from "node:zlib";
+
+import { launchChromium, serve } from "../tests/web/local_browser.mjs";
 
 const { values: options, positionals } = parseArgs({
   allowPositionals: true,
@@ -24,7 +24,6 @@ const { values: options, positionals } = parseArgs({
 const build = path.resolve(positionals[0]);
 const site = path.join(build, "site");
 const scratch = path.join(build, "bench");
-const puppeteer = createRequire(path.join(build, "web", "npm", "package.json"))("puppeteer-core");
 
 const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
 const TIME_BAR = 1.5; // our page's time to the prompt, to the empty terminal's
@@ -78,33 +77,13 @@ terminal.focus();
 `,
 );
 
-const TYPES = {
-  ".html": "text/html",
-  ".css": "text/css",
-  ".mjs": "text/javascript",
-  ".wasm": "application/wasm",
-  ".svg": "image/svg+xml",
-};
-const server = http.createServer((request, response) => {
-  const [, folder, name] = new URL(request.url, "http://x").pathname.split("/");
-  const root = folder === "empty" ? empty : site;
-  const file = path.join(root, path.basename(name || "index.html"));
-  if (!fs.existsSync(file)) return response.writeHead(404).end();
-  response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "text/plain" });
-  response.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
-
-const home = path.join(scratch, "home");
-fs.mkdirSync(home);
-const browser = await puppeteer.launch({
-  executablePath: options.chromium,
-  headless: true,
-  userDataDir: path.join(scratch, "profile"),
-  env: { ...process.env, HOME: home, XDG_CONFIG_HOME: home, XDG_CACHE_HOME: home },
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--no-first-run"],
+// Both pages from one server of the build tree: ours at /site/, the
+// yardstick at /bench/empty/.
+const server = await serve(build);
+const browser = await launchChromium({
+  nodeModules: path.join(build, "web", "npm", "node_modules"),
+  chromium: options.chromium,
+  scratch,
 });
 
 // Milliseconds from navigation to the moment `shown` first holds, seen by an
@@ -134,11 +113,11 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 const ours = [];
 const theirs = [];
-await timeTo(`${origin}/site/`, prompt); // the first load of each warms the browser up
-await timeTo(`${origin}/empty/`, cursor);
+await timeTo(`${server.origin}/site/`, prompt); // the first load of each warms the browser up
+await timeTo(`${server.origin}/bench/empty/`, cursor);
 for (let i = 0; i < LOADS; i++) {
-  ours.push(await timeTo(`${origin}/site/`, prompt));
-  theirs.push(await timeTo(`${origin}/empty/`, cursor));
+  ours.push(await timeTo(`${server.origin}/site/`, prompt));
+  theirs.push(await timeTo(`${server.origin}/bench/empty/`, cursor));
 }
 await browser.close();
 server.close();

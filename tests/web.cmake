@@ -16,7 +16,7 @@ set_tests_properties(dialogue PROPERTIES TIMEOUT 300)
 
 if(CHROMIUM)
     add_test(NAME browser
-        COMMAND ${NODE} --test-reporter=spec ${web_tests}/browser_test.mjs
+        COMMAND ${NODE} ${web_tests}/browser_test.mjs
                 --site ${DEC2BIN_SITE} --chromium ${CHROMIUM}
                 --node-modules ${DEC2BIN_NODE_MODULES}
                 --scratch ${CMAKE_CURRENT_BINARY_DIR}/browser)

@@ -1,7 +1,8 @@
 """What the test scripts share, apart from the scripts themselves:
 
-- program: runs the built program from the --program (and --wine) given
-  on a script's command line, and reads its output with timeouts;
+- program: runs the built program from the --program (and --wine or
+  --node) given on a script's command line, and reads its output with
+  timeouts;
 - cases: the table of reading cases in ../cases.txt, and the lines the
   program answers for each;
 - texts: the program's own lines;

@@ -8,16 +8,17 @@
 //     node browser_test.mjs --site SITE --chromium CHROMIUM
 //                           --node-modules NODE_MODULES --scratch SCRATCH
 //
-// Chromium's profile and home are in SCRATCH: it writes into $HOME even with
-// a profile folder of its own.
+// Chromium's profile and home are in SCRATCH, and the last test checks that
+// the user's own home was left alone.
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import http from "node:http";
-import { createRequire } from "node:module";
+import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { parseArgs } from "node:util";
+
+import { launchChromium, serve } from "./local_browser.mjs";
 
 const { values: options } = parseArgs({
   options: {
@@ -27,9 +28,6 @@ const { values: options } = parseArgs({
     scratch: { type: "string" },
   },
 });
-const puppeteer = createRequire(path.resolve(options["node-modules"], "..", "package.json"))(
-  "puppeteer-core",
-);
 
 // The program's lines, and the page's own at the end of a run.
 const PROMPT = "enter le nombre decimal a convertir en binaire. (0<nombre<255)";
@@ -42,57 +40,33 @@ const INTERRUPTED = "Programme interrompu. Appuyez sur une touche pour recommenc
 // How long a step waits for the screen it expects.
 const TIMEOUT = 10_000;
 
-const TYPES = {
-  ".html": "text/html",
-  ".css": "text/css",
-  ".js": "text/javascript",
-  ".mjs": "text/javascript",
-  ".wasm": "application/wasm",
-  ".svg": "image/svg+xml",
-  ".txt": "text/plain",
-};
-
-// A static server of the site alone, as any web server would serve it.
-function serve(site) {
-  const server = http.createServer((request, response) => {
-    const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    const file = path.join(site, name === "/" ? "index.html" : name);
-    if (!file.startsWith(site + path.sep) || !fs.existsSync(file)) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+// What Chromium would write into the user's own home: its NSS database, its
+// profile and its cache, and anything new at the top.
+function homeListing() {
+  const home = os.homedir();
+  const listing = fs.readdirSync(home);
+  for (const folder of [".pki", ".config/chromium", ".cache/chromium"]) {
+    const full = path.join(home, folder);
+    if (fs.existsSync(full)) listing.push(folder, ...fs.readdirSync(full, { recursive: true }));
+  }
+  return listing;
 }
 
 let server;
 let origin;
 let browser;
-const home = path.join(options.scratch, "home");
+let homeBefore;
 
 before(async () => {
+  homeBefore = homeListing();
   fs.rmSync(options.scratch, { recursive: true, force: true });
-  fs.mkdirSync(home, { recursive: true });
-  server = await serve(path.resolve(options.site));
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await puppeteer.launch({
-    executablePath: options.chromium,
-    headless: true,
-    userDataDir: path.join(options.scratch, "profile"),
-    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: home, XDG_CACHE_HOME: home },
-    // As root Chromium needs --no-sandbox. Background services would knock
-    // on hosts that a closed network refuses.
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-      "--window-size=900,600",
-    ],
+  server = await serve(options.site);
+  origin = server.origin;
+  browser = await launchChromium({
+    nodeModules: options["node-modules"],
+    chromium: options.chromium,
+    scratch: options.scratch,
+    args: ["--window-size=900,600"],
   });
 });
 
@@ -144,12 +118,11 @@ async function ctrl(page, letter) {
   await page.keyboard.up("Control");
 }
 
-// Each case: what the user does on a freshly loaded page, and the whole
-// screen that it ends on.
+// Each case: what the user does on a freshly loaded page, once it shows the
+// prompt, and the whole screen that it ends on.
 const cases = {
   "200 gives 11001000": {
     async act(page) {
-      await waitForLastRow(page, PROMPT);
       await page.keyboard.type("200");
       await page.keyboard.press("Enter");
       await waitForLastRow(page, WAIT);
@@ -160,7 +133,6 @@ const cases = {
   },
   "Backspace takes back what was typed": {
     async act(page) {
-      await waitForLastRow(page, PROMPT);
       await page.keyboard.type("2051");
       await page.keyboard.press("Backspace");
       await page.keyboard.press("Backspace");
@@ -172,7 +144,6 @@ const cases = {
   },
   "256 is refused": {
     async act(page) {
-      await waitForLastRow(page, PROMPT);
       await page.keyboard.type("256\n");
       await waitForLastRow(page, WAIT);
     },
@@ -180,7 +151,6 @@ const cases = {
   },
   "abc is refused": {
     async act(page) {
-      await waitForLastRow(page, PROMPT);
       await page.keyboard.type("abc\n");
       await waitForLastRow(page, WAIT);
     },
@@ -188,7 +158,6 @@ const cases = {
   },
   "Ctrl-D on the empty line ends the input, which is refused": {
     async act(page) {
-      await waitForLastRow(page, PROMPT);
       await ctrl(page, "d");
       await waitForLastRow(page, WAIT);
     },
@@ -196,7 +165,6 @@ const cases = {
   },
   "12, Ctrl-D, Ctrl-D gives 00001100": {
     async act(page) {
-      await waitForLastRow(page, PROMPT);
       await page.keyboard.type("12");
       await ctrl(page, "d");
       await ctrl(page, "d");
@@ -208,7 +176,6 @@ const cases = {
   },
   "an arrow key ends the wait": {
     async act(page) {
-      await waitForLastRow(page, PROMPT);
       await page.keyboard.type("5\n");
       await waitForLastRow(page, WAIT);
       await page.keyboard.press("ArrowUp");
@@ -218,7 +185,6 @@ const cases = {
   },
   "a key typed before the wait line does not end it": {
     async act(page) {
-      await waitForLastRow(page, PROMPT);
       // Pasted in one go: the x comes before the wait begins.
       await page.$eval(".xterm-helper-textarea", (textarea) => {
         const clipboardData = new DataTransfer();
@@ -233,7 +199,6 @@ const cases = {
   },
   "Ctrl-C ends the run at once": {
     async act(page) {
-      await waitForLastRow(page, PROMPT);
       await page.keyboard.type("12");
       await ctrl(page, "c");
       await waitForLastRow(page, INTERRUPTED);
@@ -242,7 +207,6 @@ const cases = {
   },
   "a second run gives its own answer": {
     async act(page) {
-      await waitForLastRow(page, PROMPT);
       await page.keyboard.type("200\n");
       await waitForLastRow(page, WAIT);
       await page.keyboard.press("x");
@@ -261,6 +225,7 @@ for (const [name, { act, screen: expected }] of Object.entries(cases)) {
   test(name, async () => {
     const { page, requests, errors } = await openPage();
     try {
+      await waitForLastRow(page, PROMPT);
       await act(page);
       assert.deepEqual(await screen(page), expected);
       if (first) {
@@ -288,7 +253,7 @@ test("the page is in French, with a title, and the terminal has the focus", asyn
 });
 
 test("Chromium left $HOME alone", () => {
-  // Everything it wrote is in the scratch folder's home; the real one is
-  // checked by CI. Here: the profile went where it was told.
+  // Its profile and home went into the scratch folder, as it was told.
   assert.ok(fs.existsSync(path.join(options.scratch, "profile")));
+  assert.deepEqual(homeListing(), homeBefore);
 });
