@@ -151,10 +151,8 @@ class Signals(TerminalTestCase):
                 terminal.answer_200()
                 if ctrl_z_first:
                     # A read interrupted once already.
-                    terminal.type(b"\x1a")
-                    self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
-                    terminal.order("fg")
-                    terminal.read_screen(until=lambda screen: screen.count(WAIT) == 2)
+                    self.ctrl_z(terminal)
+                    terminal.fg(waits_shown=2)
                 terminal.hang_up()
                 self.assertEqual(terminal.returncode(), 0)
 
@@ -176,12 +174,10 @@ class JobControl(TerminalTestCase):
     def test_ctrl_z_hands_the_terminal_back_and_fg_takes_up_the_wait(self):
         with Terminal(job_control=True) as terminal:
             terminal.answer_200()
-            terminal.type(b"\x1a")
-            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+            self.ctrl_z(terminal)
             self.assert_found_modes(terminal)
-            terminal.order("fg")
             # The wait line again, so that the user sees what is awaited.
-            terminal.read_screen(until=lambda screen: screen.count(WAIT) == 2)
+            terminal.fg(waits_shown=2)
             self.assertTrue(terminal.still_running(), "the wait did not go on")
             terminal.type(b"x")
             self.assert_ended_cleanly(terminal)
@@ -190,11 +186,9 @@ class JobControl(TerminalTestCase):
         with Terminal(job_control=True) as terminal:
             terminal.answer_200()
             for stop in (1, 2):
-                terminal.type(b"\x1a")
-                self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+                self.ctrl_z(terminal)
                 self.assert_found_modes(terminal)
-                terminal.order("fg")
-                terminal.read_screen(until=lambda screen: screen.count(WAIT) == stop + 1)
+                terminal.fg(waits_shown=stop + 1)
             self.assertTrue(terminal.still_running(), "the wait did not go on")
             terminal.type(b"x")
             self.assert_ended_cleanly(terminal)
@@ -206,10 +200,8 @@ class JobControl(TerminalTestCase):
             terminal.answer_200()
             terminal.type(b"\x1b")
             time.sleep(0.02)
-            terminal.type(b"\x1a")
-            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
-            terminal.order("fg")
-            terminal.read_screen(until=lambda screen: screen.count(WAIT) == 2)
+            self.ctrl_z(terminal)
+            terminal.fg(waits_shown=2)
             self.assertTrue(terminal.still_running(), "the Esc before the stop ended the wait")
             terminal.type(b"x")
             self.assert_ended_cleanly(terminal)
@@ -233,8 +225,7 @@ class JobControl(TerminalTestCase):
     def test_a_stopped_run_ended_by_sigterm_keeps_what_the_user_typed(self):
         with Terminal(job_control=True) as terminal:
             terminal.answer_200()
-            terminal.type(b"\x1a")
-            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+            self.ctrl_z(terminal)
             terminal.type(b"ls\n")  # for the shell, while the program is stopped
             # What a shell's `kill %1` does to a stopped job.
             os.kill(terminal.pid, signal.SIGTERM)
@@ -252,13 +243,11 @@ class JobControl(TerminalTestCase):
             terminal.type(b"200\n")
             terminal.read_screen(until=WAIT)
             # Ctrl-Z, then `bg`: stopped again as it waits for the key.
-            terminal.type(b"\x1a")
-            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+            self.ctrl_z(terminal)
             terminal.order("bg")
             self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTTIN}")
             self.assert_found_modes(terminal)
-            terminal.order("fg")
-            terminal.read_screen(until=lambda screen: screen.count(WAIT) == 2)
+            terminal.fg(waits_shown=2)
             terminal.type(b"x")
             self.assert_ended_cleanly(terminal)
 

@@ -140,6 +140,12 @@ class Terminal:
         """Tells the job shell "fg" or "bg"."""
         os.write(self.orders, order.encode() + b"\n")
 
+    def fg(self, waits_shown):
+        """Tells the job shell "fg", and reads until the screen shows the
+        wait line that many times."""
+        self.order("fg")
+        self.read_screen(until=lambda screen: screen.count(WAIT) == waits_shown)
+
     def returncode(self):
         """How the program ended: its status, or minus the signal that ended it."""
         if not self.job_control:
@@ -164,6 +170,11 @@ class Terminal:
 
 class TerminalTestCase(unittest.TestCase):
     """Checks of how the wait for a key ended, at a Terminal."""
+
+    def ctrl_z(self, terminal):
+        """Types Ctrl-Z, and checks that the program stopped for it."""
+        terminal.type(b"\x1a")
+        self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
 
     def assert_found_modes(self, terminal):
         self.assertEqual(terminal.modes(), terminal.found_modes, "the modes were not put back")
