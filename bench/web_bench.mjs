@@ -27,7 +27,8 @@ const scratch = path.join(build, "bench");
 
 const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
 const TIME_BAR = 1.5; // our page's time to the prompt, to the empty terminal's
-const LOADS = 21; // of each page, taken in turn
+const LOADS = 41; // of each page, taken in turn
+const WARM_UPS = 3; // of each page, before those
 
 const rows = []; // figure, ours, yardstick, bar, met
 
@@ -111,13 +112,24 @@ const prompt = () => (document.querySelector(".xterm-rows")?.textContent ?? "").
 const cursor = () => document.querySelector(".xterm-rows .xterm-cursor") !== null;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+const loadOurs = () => timeTo(`${server.origin}/site/`, prompt);
+const loadTheirs = () => timeTo(`${server.origin}/bench/empty/`, cursor);
 const ours = [];
 const theirs = [];
-await timeTo(`${server.origin}/site/`, prompt); // the first load of each warms the browser up
-await timeTo(`${server.origin}/bench/empty/`, cursor);
+// The browser's first loads of a page are slower than the later ones.
+for (let i = 0; i < WARM_UPS; i++) {
+  await loadOurs();
+  await loadTheirs();
+}
+// Pairs of loads, one after the other, each page first in every other pair.
 for (let i = 0; i < LOADS; i++) {
-  ours.push(await timeTo(`${server.origin}/site/`, prompt));
-  theirs.push(await timeTo(`${server.origin}/bench/empty/`, cursor));
+  if (i % 2 === 0) {
+    ours.push(await loadOurs());
+    theirs.push(await loadTheirs());
+  } else {
+    theirs.push(await loadTheirs());
+    ours.push(await loadOurs());
+  }
 }
 await browser.close();
 server.close();
