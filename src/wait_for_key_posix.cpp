@@ -114,9 +114,13 @@ extern "C" void restore_and_stop(int)
     const int saved_errno = errno;
     leave_key_modes(TCSANOW);
 
+    // SIGCONT has been held back since the handler began, so that a stray
+    // one cannot set the single-key modes again before the stop; from here
+    // on its handler only records that the stop is over.
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
+    sigaddset(&stop, SIGCONT);
     stop_state = stopping;
     signal(SIGTSTP, SIG_DFL);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
@@ -139,7 +143,7 @@ extern "C" void restore_and_stop(int)
 extern "C" void take_terminal_again(int)
 {
     const int saved_errno = errno;
-    if (stop_state == stopping)
+    if (stop_state != not_stopping)
         stop_state = continued; // the stop's handler takes it from here
     else if (key_modes_set == 0)
         begin_wait(); // `fg`, after the wait was left in the background
@@ -182,7 +186,7 @@ void wait_for_key()
                    {SIGQUIT, &ending, {}}, {SIGTSTP, &stop_action, {}}, {SIGCONT, &continuing, {}}};
 
     // Each handler blocks the others, so that none sees the modes half set;
-    // only the stop lets SIGCONT's handler run inside it.
+    // only the stop itself lets SIGCONT's handler run inside it.
     sigset_t all_handled;
     sigemptyset(&all_handled);
     for (const auto &handled_signal : handled)
@@ -190,7 +194,6 @@ void wait_for_key()
     ending.sa_mask = all_handled;
     continuing.sa_mask = all_handled;
     stop_action.sa_mask = all_handled;
-    sigdelset(&stop_action.sa_mask, SIGCONT);
 
     // Set up with the signals held back, so that a Ctrl-Z comes either
     // before the wait has begun or once it is fully in place.
@@ -210,28 +213,35 @@ void wait_for_key()
     // between its bytes is plenty for a terminal, and too short to notice
     // when Esc is pressed on its own. An interrupted call is no key, and
     // once the wait has begun again, after a stop, what came before it does
-    // not count.
+    // not count: neither what was read, nor what the poll found, which the
+    // new beginning has flushed.
     char key[32];
     std::size_t count = 0;
     for (;;) {
-        const std::sig_atomic_t begun = wait_begun;
-        int ready = 1;
         if (count > 0) {
+            const std::sig_atomic_t begun = wait_begun;
             pollfd input = {STDIN_FILENO, POLLIN, 0};
-            ready = poll(&input, 1, 100);
+            const int ready = poll(&input, 1, 100);
+            if (wait_begun != begun) {
+                count = 0;
+                continue;
+            }
+            if (ready < 0 && errno == EINTR)
+                continue;
+            // A lone escape, or an error.
+            if (ready <= 0)
+                break;
         }
-        ssize_t got = 0;
-        if (ready > 0)
-            got = read(STDIN_FILENO, key + count, sizeof key - count);
+        const std::sig_atomic_t begun = wait_begun;
+        const ssize_t got = read(STDIN_FILENO, key + count, sizeof key - count);
         if (wait_begun != begun) {
             count = 0;
             continue;
         }
-        if ((ready < 0 || got < 0) && errno == EINTR)
+        if (got < 0 && errno == EINTR)
             continue;
-        // A lone escape, the end of input or a terminal that hung up ends
-        // the wait, and so does an error.
-        if (ready <= 0 || got <= 0)
+        // The end of input, a terminal that hung up, or an error.
+        if (got <= 0)
             break;
         count += static_cast<std::size_t>(got);
         if (count == sizeof key || holds_whole_key(key, count))

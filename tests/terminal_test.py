@@ -12,11 +12,66 @@ import signal
 import time
 
 from harness import program
+from harness.program import SETTLE
 from harness.terminal import WAIT, Terminal, TerminalTestCase
 from harness.texts import HEADING, PROMPT, REFUSAL
 
 # A paste from another window, taken as the key.
 PASTE = (b"the quick brown fox jumps over the lazy dog 0123456789 " * 2)[:100]
+
+CTRL_C, CTRL_Q, CTRL_S, CTRL_Z, ESC = b"\x03", b"\x11", b"\x13", b"\x1a", b"\x1b"
+
+
+def unfinished_sequence(size):
+    """An escape sequence cut short: Esc, [ and parameters, with no final byte."""
+    return (b"\x1b[" + b"1;" * size)[:size]
+
+
+# The steps of a scenario, each done in turn to the Terminal at the wait.
+def typing(keys):
+    return lambda terminal: terminal.type(keys)
+
+
+def sending(signal_number):
+    """The signal, sent to the program as by kill."""
+    return lambda terminal: os.kill(terminal.pid, signal_number)
+
+
+def pausing(seconds):
+    return lambda terminal: time.sleep(seconds)
+
+
+def ordering(order):
+    """"fg" or "bg" to the job shell."""
+    return lambda terminal: terminal.order(order)
+
+
+def stopped(terminal):
+    terminal.wait_until_stopped()
+
+
+def modes_found_again(terminal):
+    terminal.set_found_modes()
+
+
+def still_running(terminal):
+    if not terminal.still_running():
+        raise AssertionError("the program did not wait")
+
+
+def shown(times):
+    """Waits until the wait line has been shown that many times in all."""
+    return lambda terminal: terminal.read_screen(until=lambda screen: screen.count(WAIT) == times)
+
+
+def ctrl_z(terminal):
+    terminal.type(CTRL_Z)
+    terminal.wait_until_stopped()
+
+
+def modes_are_found(terminal):
+    if terminal.modes() != terminal.found_modes:
+        raise AssertionError("the modes were not put back")
 
 
 class Dialogue(TerminalTestCase):
@@ -79,6 +134,14 @@ class OneKey(TerminalTestCase):
             # Esc alone is the key once a tenth of a second has passed; what
             # comes after that is no Alt+x.
             "Esc, then x 0.4 s later": ([b"\x1b", b"x"], 0.4, b"x"),
+            # A key is at most 32 bytes: what comes after a full key is the
+            # next reader's, and the key's buffer never overflows.
+            "30 bytes of a sequence, then 60 more": ([unfinished_sequence(30), b"1;" * 30], 0.003,
+                                                     b""),
+            "31 bytes of a sequence, then y 20 ms later": ([unfinished_sequence(31), b"y"], 0.02,
+                                                           b""),
+            "32 bytes of a sequence, then y 20 ms later": ([unfinished_sequence(32), b"y"], 0.02,
+                                                           b"y"),
         }
         for name, (pieces, pause, left) in keys.items():
             with self.subTest(key=name):
@@ -143,18 +206,150 @@ class Signals(TerminalTestCase):
                 self.assert_ended_cleanly(terminal)
 
     def test_a_hang_up_ends_the_wait_when_sighup_is_ignored(self):
-        # As under nohup: the terminal goes away, and nothing can come.
-        for ctrl_z_first in (False, True):
-            with self.subTest(ctrl_z_first=ctrl_z_first), Terminal(
-                job_control=ctrl_z_first, ignore=(signal.SIGHUP,)
+        # As under nohup: the terminal goes away, and nothing can come. The
+        # run ends at once, and does not spin on a terminal that is gone.
+        for before in ("nothing", "Ctrl-Z and fg", "Esc"):
+            with self.subTest(before=before), Terminal(
+                job_control=before == "Ctrl-Z and fg", ignore=(signal.SIGHUP,)
             ) as terminal:
                 terminal.answer_200()
-                if ctrl_z_first:
+                if before == "Ctrl-Z and fg":
                     # A read interrupted once already.
                     self.ctrl_z(terminal)
                     terminal.fg(waits_shown=2)
+                elif before == "Esc":
+                    # In the middle of what may be a sequence.
+                    terminal.type(ESC)
+                    time.sleep(0.02)
                 terminal.hang_up()
                 self.assertEqual(terminal.returncode(), 0)
+
+
+class Scenarios(TerminalTestCase):
+    """What signals, stops and keys do to the wait, each scenario a list of
+    steps played at the wait and the end it must come to."""
+
+    def play(self, steps, ending, next_line=b"\n", attempts=1, **options):
+        """Plays the steps at the wait, on a Terminal with the options
+        given, then checks how the run ended (its status, or minus the
+        signal that ended it), that the terminal has the modes found, and
+        the first line that a program reading the terminal next gets.
+        Steps whose timing a busy machine can upset get more attempts: a
+        fault shows every time, noise only now and then."""
+        for attempt in range(attempts):
+            with Terminal(**options) as terminal:
+                terminal.answer_200()
+                for step in steps:
+                    step(terminal)
+                outcome = (terminal.returncode(), terminal.modes() == terminal.found_modes,
+                           terminal.left_in_terminal())
+            if outcome == (ending, True, next_line):
+                return
+        self.assertEqual(outcome, (ending, True, next_line), "status, modes found, next line")
+
+    def play_table(self, scenarios):
+        for name, (steps, ending, next_line, options) in scenarios.items():
+            with self.subTest(name):
+                self.play(steps, ending, next_line, **options)
+
+    def test_what_is_typed_for_the_shell_survives_an_ending_signal_or_a_stop(self):
+        self.play_table({
+            "Esc, then Ctrl-C and ls Enter in one write": (
+                [typing(ESC), pausing(0.02), typing(CTRL_C + b"ls\n")],
+                -signal.SIGINT, b"ls\n", {}),
+            "Esc, then Ctrl-Z and ls Enter in one write, then kill %1": (
+                [typing(ESC), pausing(0.02), typing(CTRL_Z + b"ls\n"), stopped,
+                 sending(signal.SIGTERM), sending(signal.SIGCONT)],
+                -signal.SIGTERM, b"ls\n", {"job_control": True}),
+            "kill -STOP, x typed, SIGTERM, SIGCONT": (
+                [sending(signal.SIGSTOP), stopped, typing(b"x"), sending(signal.SIGTERM),
+                 sending(signal.SIGCONT)],
+                -signal.SIGTERM, b"x", {}),
+        })
+
+    def test_after_a_stop_by_someone_else_the_wait_takes_single_keys(self):
+        self.play_table({
+            "kill -STOP, x typed, kill -CONT": (
+                [sending(signal.SIGSTOP), stopped, typing(b"x"), sending(signal.SIGCONT)],
+                0, b"\n", {}),
+            # As a shell puts back its own modes when a job stops.
+            "kill -STOP, the modes found set again, kill -CONT, then x": (
+                [sending(signal.SIGSTOP), stopped, modes_found_again, sending(signal.SIGCONT),
+                 typing(b"x")],
+                0, b"\n", {}),
+            # With no shell in the session, the terminal discards the stop.
+            "kill -TSTP with no shell to take it, then x": (
+                [sending(signal.SIGTSTP), typing(b"x")], 0, b"\n", {}),
+        })
+
+    def test_a_key_that_came_with_ctrl_z_does_not_end_the_wait_after_fg(self):
+        after_fg = [stopped, ordering("fg"), shown(2), still_running, typing(b"y")]
+        self.play_table({
+            "Ctrl-Z and x in one write": ([typing(CTRL_Z + b"x"), *after_fg], 0, b"\n",
+                                          {"job_control": True}),
+            # The Esc has the wait looking for the rest of a sequence.
+            "Esc, then Ctrl-Z and x in one write": (
+                [typing(ESC), pausing(0.02), typing(CTRL_Z + b"x"), *after_fg], 0, b"\n",
+                {"job_control": True}),
+        })
+
+    def test_an_escape_sequence_split_by_a_stray_sigcont_stays_one_key(self):
+        self.play([typing(ESC), pausing(0.01), sending(signal.SIGCONT), pausing(0.01),
+                   typing(b"[A")], 0, b"\n", attempts=3)
+
+    def test_of_two_signals_during_a_stop_the_first_decides(self):
+        self.play_table({
+            "kill -STOP, SIGINT then SIGTERM, SIGCONT": (
+                [sending(signal.SIGSTOP), stopped, sending(signal.SIGINT),
+                 sending(signal.SIGTERM), sending(signal.SIGCONT)],
+                -signal.SIGINT, b"\n", {}),
+            "Ctrl-Z, kill -INT while stopped, fg": (
+                [ctrl_z, sending(signal.SIGINT), ordering("fg"), shown(2)],
+                -signal.SIGINT, b"\n", {"job_control": True}),
+        })
+
+    def test_a_signal_waits_while_a_handler_is_at_work(self):
+        # Output paused (Ctrl-S) while the stopped program is stopped: after
+        # fg, its handler cannot show the wait line again until Ctrl-Q.
+        held_in_the_handler = [ctrl_z, typing(CTRL_S), ordering("fg"), pausing(SETTLE)]
+        self.play_table({
+            "kill -INT": (
+                [*held_in_the_handler, sending(signal.SIGINT), still_running, typing(CTRL_Q)],
+                -signal.SIGINT, b"\n", {"job_control": True}),
+            "kill -TSTP": (
+                [*held_in_the_handler, sending(signal.SIGTSTP), still_running, typing(CTRL_Q),
+                 stopped, modes_are_found, ordering("fg"), shown(3), typing(b"x")],
+                0, b"\n", {"job_control": True}),
+        })
+
+    def test_the_end_of_the_wait_puts_back_the_handlers_and_the_mask_found(self):
+        # Output paused (Ctrl-S) before the key: the wait is over, and its
+        # last newline waits for output to resume.
+        key_with_output_paused = [typing(CTRL_S), typing(b"x"), still_running]
+        self.play_table({
+            "Ctrl-C while the last newline waits": (
+                [*key_with_output_paused, typing(CTRL_C)], -signal.SIGINT, b"\n", {}),
+            "Ctrl-Z while the last newline waits, then fg and Ctrl-Q": (
+                [*key_with_output_paused, ctrl_z, ordering("fg"), typing(CTRL_Q)], 0, b"\n",
+                {"job_control": True}),
+        })
+
+    def test_a_background_wait_that_cannot_read_leaves_the_typed_line_alone(self):
+        # With SIGTTIN ignored, a read of the terminal from the background
+        # fails instead of stopping the program, and the wait ends there:
+        # what the user typed meanwhile is the shell's.
+        in_the_background = {"job_control": True, "ignore": (signal.SIGTTIN,)}
+        with self.subTest("sent to the background at the wait"):
+            self.play([ctrl_z, typing(b"ls\n"), ordering("bg")], 0, b"ls\n", **in_the_background)
+        with self.subTest("started in the background"), Terminal(
+            background=True, typed_ahead=b"ls\n", **in_the_background
+        ) as terminal:
+            # The number cannot be read either, and is refused.
+            self.assertEqual(terminal.returncode(), 0)
+            terminal.read_rest()
+            self.assertTrue(terminal.screen.endswith(REFUSAL.encode() + b"\r\n\r\n"))
+            self.assert_found_modes(terminal)
+            self.assertEqual(terminal.left_in_terminal(), b"ls\n")
 
 
 class NotTheControllingTerminal(TerminalTestCase):

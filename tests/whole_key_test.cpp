@@ -28,6 +28,15 @@ TEST_P(Keys, AreWholeOnlyOnceTheirLastByteHasCome)
     EXPECT_EQ(holds_whole_key(key.bytes.data(), key.bytes.size()), key.whole);
 }
 
+// The wait reads into the same buffer again and again: bytes past the count
+// are stale, and would make most of these keys whole if they counted.
+TEST_P(Keys, TakeNoAccountOfStaleBytesAfterTheCount)
+{
+    const KeyCase &key = GetParam();
+    const std::string buffer = key.bytes + "[A";
+    EXPECT_EQ(holds_whole_key(buffer.data(), key.bytes.size()), key.whole);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sequences, Keys,
                          testing::Values(KeyCase{"", false}, KeyCase{"x", true},
                                          KeyCase{"\r", true},

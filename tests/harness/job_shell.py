@@ -33,12 +33,15 @@ def main():
     def tell(line):
         os.write(report, (line + "\n").encode())
 
+    # What was ignored before the shell started (as under nohup) stays
+    # ignored in its job; the rest of what it ignores for itself does not.
+    inherited = {number for number in SHELL_IGNORES if signal.getsignal(number) == signal.SIG_IGN}
     for number in SHELL_IGNORES:
         signal.signal(number, signal.SIG_IGN)
     go_read, go_write = os.pipe()
     job = os.fork()
     if job == 0:
-        for number in JOB_DEFAULTS:
+        for number in set(JOB_DEFAULTS) - inherited:
             signal.signal(number, signal.SIG_DFL)
         os.close(go_write)
         os.read(go_read, 1)  # until the shell has placed the job

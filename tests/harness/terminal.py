@@ -30,15 +30,17 @@ class Terminal:
     be stopped from the terminal. With controlling=False the terminal is
     only its standard input and output, not its controlling terminal.
     `ignore` lists signals ignored from the start, as under nohup;
-    `environment` adds variables to the program's environment."""
+    `environment` adds variables to the program's environment; `typed_ahead`
+    is typed before the program starts."""
 
     def __init__(self, job_control=False, background=False, ignore=(), controlling=True,
-                 environment=None):
+                 environment=None, typed_ahead=b""):
         self.job_control = job_control
         self.background = background
         self.ignore = ignore
         self.controlling = controlling
         self.environment = environment
+        self.typed_ahead = typed_ahead
 
     def __enter__(self):
         self.master, self.slave = os.openpty()
@@ -50,6 +52,7 @@ class Terminal:
         termios.tcsetattr(self.slave, termios.TCSANOW, modes)
         self.found_modes = termios.tcgetattr(self.slave)
         self.screen = b""
+        self.type(self.typed_ahead)
 
         def lead_the_session():
             if self.controlling:
@@ -136,6 +139,25 @@ class Terminal:
         line, self.report_lines = self.report_lines.split(b"\n", 1)
         return line.decode()
 
+    def wait_until_stopped(self):
+        """Waits until the program has stopped: the job shell's report, or
+        the program's state where no shell looks after it."""
+        if self.job_control:
+            report = self.next_report()
+            if not report.startswith("stopped"):
+                raise AssertionError(f"the program did not stop: {report}")
+            return
+        deadline = time.monotonic() + program.TIMEOUT
+        while process_state(self.pid) != "T":
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the program did not stop in {program.TIMEOUT} s")
+            time.sleep(0.005)
+
+    def set_found_modes(self):
+        """Sets the terminal back to the modes found, as a shell does while
+        the program is stopped."""
+        termios.tcsetattr(self.slave, termios.TCSANOW, self.found_modes)
+
     def order(self, order):
         """Tells the job shell "fg" or "bg"."""
         os.write(self.orders, order.encode() + b"\n")
@@ -166,6 +188,12 @@ class Terminal:
         self.type(b"\n")
         ready, _, _ = select.select([self.slave], [], [], program.TIMEOUT)
         return os.read(self.slave, 4096) if ready else b""
+
+
+def process_state(pid):
+    """The state letter that /proc gives a process: R, S, T (stopped), ..."""
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0]
 
 
 class TerminalTestCase(unittest.TestCase):
