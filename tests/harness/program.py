@@ -78,8 +78,12 @@ def parse(parser):
 
 
 def run_tests():
-    """Runs the tests of __main__, with unittest's own arguments."""
-    unittest.main(module="__main__", argv=[sys.argv[0]] + unittest_arguments)
+    """Runs the tests of __main__, with unittest's own arguments. With
+    DEC2BIN_TESTS_FAILFAST=1 in the environment, as tools/mutation-run sets
+    it, the first failure ends the run: a broken program would otherwise
+    run every case into its timeout."""
+    failfast = os.environ.get("DEC2BIN_TESTS_FAILFAST") == "1"
+    unittest.main(module="__main__", argv=[sys.argv[0]] + unittest_arguments, failfast=failfast)
 
 
 def read_until(fd, ending, timeout=TIMEOUT, before=b""):
