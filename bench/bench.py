@@ -4,13 +4,16 @@ as one table. Exits 1 when a bar is missed.
 
     bench.py PROGRAM
 
-The yardstick is the least C program, linked the way PROGRAM is (a
-dynamic PIE with Debian's hardening, static, or static PIE, read from the
-binary). Instructions are counted by callgrind and memory measured by
-/usr/bin/time, so those bars hold on a busy machine; the one timing bar is
-a ratio to `wc -c` reading the same pipe, in processor time per MiB, taken
-as a median in the same run. Needs cc, valgrind, /usr/bin/time, setarch, readelf and wc. Its scratch files
-go beside PROGRAM.
+Every bar is on a count, which a busy machine cannot move: instructions
+counted by callgrind, the read calls that valgrind traces, and memory
+measured by /usr/bin/time. The yardsticks are the least C program, linked
+the way PROGRAM is (a dynamic PIE with Debian's hardening, static, or static
+PIE, read from the binary), and the least scan: the plainest C loop that
+reads 64 KiB blocks and looks at every byte. The speed through a pipe
+against `wc -c` is shown too, in processor time, but without a bar: how
+much each read of a pipe brings depends on the scheduler, so on a busy
+machine that ratio moves by half. Needs cc, valgrind, /usr/bin/time,
+setarch, readelf and wc. Its scratch files go beside PROGRAM.
 """
 
 import os
@@ -25,6 +28,20 @@ import tempfile
 LEAST_PROGRAM = r"""
 #include <stdio.h>
 int main(void) { puts("x"); return 0; }
+"""
+
+# Reads its input a 64 KiB block at a time, and looks at every byte until one
+# is not the digit 0.
+LEAST_SCAN_PROGRAM = r"""
+#include <unistd.h>
+int main(void) {
+    static char block[65536];
+    ssize_t count;
+    while ((count = read(0, block, sizeof block)) > 0)
+        for (ssize_t i = 0; i < count; ++i)
+            if (block[i] != '0') return 0;
+    return 0;
+}
 """
 
 # Writes N MiB of the digit 0, then "5" and a newline, as fast as a pipe takes it.
@@ -81,13 +98,20 @@ def build(work, name, source, flags):
     return path
 
 
-def instructions(command, stdin):
-    """Instructions executed, counted by callgrind."""
+def counts(command, stdin):
+    """Instructions executed, counted by callgrind, and the calls that read
+    standard input, traced by valgrind."""
     result = subprocess.run(
-        ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *command],
-        stdin=stdin, capture_output=True, check=True,
+        ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", "--trace-syscalls=yes",
+         *command],
+        stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True,
     )
-    return int(re.search(rb"Collected : (\d+)", result.stderr).group(1))
+    instructions = int(re.search(rb"Collected : (\d+)", result.stderr).group(1))
+    return instructions, result.stderr.count(b" sys_read ( 0,")
+
+
+def instructions(command, stdin):
+    return counts(command, stdin)[0]
 
 
 def peak_memory_kib(command, stdin):
@@ -120,7 +144,8 @@ def main():
     rows = []  # figure, ours, yardstick, ratio, bar, met
 
     def row(figure, ours, yardstick, ratio, bar, met):
-        rows.append((figure, ours, yardstick, f"{ratio:.3f}", bar, "yes" if met else "NO"))
+        rows.append((figure, ours, yardstick, f"{ratio:.3f}", bar,
+                     "-" if met is None else "yes" if met else "NO"))
 
     with tempfile.TemporaryDirectory(dir=program.parent, prefix="bench-") as directory:
         work = pathlib.Path(directory)
@@ -147,36 +172,47 @@ def main():
         row("peak memory, 200", f"{ours:,.0f} KiB", f"{theirs:,.0f} KiB (least C)",
             ours / theirs, "<= 1.35", ours <= 1.35 * theirs)
 
-        # Cost linear in the input: a long run of leading zeros, read from a
-        # file so that every read is a whole block.
+        # A long run of leading zeros, read from a file so that every read
+        # is a whole block, whatever the machine is doing: its cost against
+        # the least scan's (whose reads the wait's one read of a byte
+        # tops), and how that cost grows with the input.
+        least_scan = build(work, "least_scan", LEAST_SCAN_PROGRAM, [])
         per_mib = {}
         for mebibytes in (16, 64):
             input_file = work / f"zeros-{mebibytes}"
             with open(input_file, "wb") as out:
                 subprocess.run([zeros, str(mebibytes)], stdout=out, check=True)
             with open(input_file, "rb") as stdin:
-                per_mib[mebibytes] = instructions([program], stdin) / mebibytes
+                per_mib[mebibytes] = [count / mebibytes for count in counts([program], stdin)]
+            if mebibytes == 16:
+                with open(input_file, "rb") as stdin:
+                    least_per_mib = [count / mebibytes for count in counts([least_scan], stdin)]
             input_file.unlink()
-        ratio = per_mib[64] / per_mib[16]
-        row("instructions per MiB of 0s", f"{per_mib[64]:,.0f} (64 MiB)",
-            f"{per_mib[16]:,.0f} (16 MiB)", ratio, "<= 1.05 (linear)", ratio <= 1.05)
+        (ours, our_reads), (theirs, their_reads) = per_mib[16], least_per_mib
+        row("instructions per MiB of 0s", f"{ours:,.0f}", f"{theirs:,.0f} (least scan)",
+            ours / theirs, "<= 1.0", ours <= theirs)
+        row("read calls per MiB of 0s", f"{our_reads:,.2f}", f"{their_reads:,.2f} (least scan)",
+            our_reads / their_reads, "<= 1.1", our_reads <= 1.1 * their_reads)
+        ratio = per_mib[64][0] / per_mib[16][0]
+        row("instructions per MiB of 0s", f"{per_mib[64][0]:,.0f} (64 MiB)",
+            f"{per_mib[16][0]:,.0f} (16 MiB)", ratio, "<= 1.05 (linear)", ratio <= 1.05)
 
-        # Speed through a pipe, against wc -c reading the same pipe: the
-        # median of runs taken in turn, so that both see the same load.
+        # Speed through a pipe, against wc -c reading the same pipe, for
+        # information: the median of runs taken in turn.
         wc_runs, our_runs = [], []
         for _ in range(THROUGHPUT_RUNS):
             wc_runs.append(piped_cpu_seconds(zeros, THROUGHPUT_MIB, ["wc", "-c"]))
             our_runs.append(piped_cpu_seconds(zeros, THROUGHPUT_MIB, [program]))
         wc_seconds, our_seconds = statistics.median(wc_runs), statistics.median(our_runs)
-        ratio = wc_seconds / our_seconds
-        row(f"throughput, {THROUGHPUT_MIB} MiB of 0s", f"{THROUGHPUT_MIB / our_seconds:,.0f} MiB/s",
-            f"{THROUGHPUT_MIB / wc_seconds:,.0f} MiB/s (wc -c)", ratio, ">= 0.5", ratio >= 0.5)
+        row(f"throughput, {THROUGHPUT_MIB} MiB of 0s piped", f"{THROUGHPUT_MIB / our_seconds:,.0f} MiB/s",
+            f"{THROUGHPUT_MIB / wc_seconds:,.0f} MiB/s (wc -c)", wc_seconds / our_seconds,
+            "none: a time", None)
 
     header = ("figure", "ours", "yardstick", "ratio", "bar", "met")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
     for line in [header] + rows:
         print("  ".join(str(cell).ljust(width) for cell, width in zip(line, widths)).rstrip())
-    return 0 if all(r[-1] == "yes" for r in rows) else 1
+    return 1 if any(r[-1] == "NO" for r in rows) else 0
 
 
 if __name__ == "__main__":
