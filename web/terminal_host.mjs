@@ -6,15 +6,25 @@
 // hands over what is typed so far; on an empty line that is nothing, the end
 // of the input. Lines typed before the program reads wait for it. For the
 // wait, single keys: the first key typed once it has begun ends it, whatever
-// was typed before. Ctrl-C, at any time, ends the run at once.
+// was typed before, and so does a tap on a touch screen, where there may be
+// no key to press. Ctrl-C, at any time, ends the run at once.
+//
+// The lines of the run also go to a transcript (transcript.mjs), for screen
+// readers, and the terminal's input is named by what the program asks.
 
 const encoder = new TextEncoder();
 
-// A host for one run (see program.mjs) on `terminal`, an xterm.js Terminal.
-// `interrupted` is a promise that resolves when Ctrl-C ends the run, and
-// `waiting` one that resolves when the program first waits for the user;
-// `close` lets go of the terminal once the run is over.
-export function createTerminalHost(terminal) {
+// The names of the terminal's input while the program asks for the number,
+// and while it waits for a key.
+export const ASKING_FOR_THE_NUMBER = "Nombre decimal a convertir, de 0 a 255";
+const ASKING_FOR_A_KEY = "Une touche pour continuer";
+
+// A host for one run (see program.mjs) on `terminal`, an xterm.js Terminal,
+// with its lines going to `transcript` too. `interrupted` is a promise that
+// resolves when Ctrl-C ends the run, and `waiting` one that resolves when the
+// program first waits for the user; `tap` is the page's word that the
+// terminal was tapped; `close` lets go of the terminal once the run is over.
+export function createTerminalHost(terminal, transcript) {
   let line = ""; // typed, not yet handed over
   let handedOver = []; // Uint8Arrays not yet read; an empty one ends the input
   let pendingRead = null; // { size, resolve } while the program waits for input
@@ -50,6 +60,7 @@ export function createTerminalHost(terminal) {
     for (const character of data) {
       if (character === "\r" || character === "\n") {
         terminal.write("\r\n");
+        transcript.line(line);
         handOver(line + "\n");
         line = "";
       } else if (character === "\x7f" || character === "\b") {
@@ -58,6 +69,7 @@ export function createTerminalHost(terminal) {
           terminal.write("\b \b");
         }
       } else if (character === "\x04") {
+        transcript.line(line);
         handOver(line);
         line = "";
       } else if (character >= " ") {
@@ -68,16 +80,26 @@ export function createTerminalHost(terminal) {
     serveRead();
   }
 
+  // Ends the wait for a key, if the program waits for one.
+  function keyPressed() {
+    if (pendingKey === null) return false;
+    const resolve = pendingKey;
+    pendingKey = null;
+    resolve();
+    return true;
+  }
+
+  // Names the terminal's input, for a screen reader, once it is there.
+  function name(label) {
+    terminal.textarea?.setAttribute("aria-label", label);
+  }
+
   const typing = terminal.onData((data) => {
     if (data === "\x03") {
       typing.dispose();
       terminal.write("^C\r\n");
       interrupt();
-    } else if (pendingKey !== null) {
-      const resolve = pendingKey;
-      pendingKey = null;
-      resolve();
-    } else {
+    } else if (!keyPressed()) {
       editLine(data);
     }
   });
@@ -85,9 +107,11 @@ export function createTerminalHost(terminal) {
   return {
     interrupted,
     waiting,
+    tap: keyPressed,
     close: () => typing.dispose(),
     isTerminal: () => true,
     read(size) {
+      name(ASKING_FOR_THE_NUMBER);
       wait();
       return new Promise((resolve) => {
         pendingRead = { size, resolve };
@@ -99,11 +123,14 @@ export function createTerminalHost(terminal) {
       // not count.
       line = "";
       handedOver = [];
+      transcript.flush();
+      name(ASKING_FOR_A_KEY);
       wait();
       return new Promise((resolve) => (pendingKey = resolve));
     },
     write(fd, bytes) {
       terminal.write(bytes);
+      transcript.output(bytes);
     },
   };
 }

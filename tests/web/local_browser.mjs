@@ -1,13 +1,14 @@
-// What the page's browser test and its bench share: a static server of one
+// What the page's browser tests and its bench share: a static server of one
 // folder on 127.0.0.1, serving the site as any web server would, and
-// headless Chromium, driven by puppeteer-core, with its profile and its home
-// in a scratch folder (it writes into $HOME even with a profile folder of
-// its own).
+// headless Chromium or Firefox, driven by puppeteer-core, with their
+// profiles and their homes in a scratch folder (they write into $HOME even
+// with a profile folder of their own).
 
 import fs from "node:fs";
 import http from "node:http";
 import { createRequire } from "node:module";
 import path from "node:path";
+import zlib from "node:zlib";
 
 const TYPES = {
   ".html": "text/html",
@@ -17,13 +18,16 @@ const TYPES = {
   ".wasm": "application/wasm",
   ".svg": "image/svg+xml",
   ".txt": "text/plain",
+  ".webmanifest": "application/manifest+json",
 };
 
-// Serves the files under `folder`, and a folder's index.html for the folder.
-// Resolves with the server's origin ("http://127.0.0.1:PORT") and a way to
-// close it.
-export function serve(folder) {
-  const root = path.resolve(folder);
+// Serves the files under `folder`, and a folder's index.html for the folder;
+// with `compress`, gzipped to a browser that takes it, as static hosts do.
+// Resolves with the server's origin ("http://127.0.0.1:PORT"), `serveFrom`,
+// which makes another folder the one served, and `close`, which also drops
+// the connections a browser keeps open: after it, there is no network.
+export function serve(folder, { compress = false } = {}) {
+  let root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     const file = path.join(root, name.endsWith(path.sep) ? path.join(name, "index.html") : name);
@@ -31,28 +35,50 @@ export function serve(folder) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
-    response.end(fs.readFileSync(file));
+    const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" };
+    let body = fs.readFileSync(file);
+    if (compress && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
+      body = zlib.gzipSync(body, { level: 9 });
+      headers["Content-Encoding"] = "gzip";
+    }
+    response.writeHead(200, headers).end(body);
   });
   return new Promise((resolve) =>
     server.listen(0, "127.0.0.1", () =>
-      resolve({ origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() }),
+      resolve({
+        origin: `http://127.0.0.1:${server.address().port}`,
+        serveFrom: (other) => (root = path.resolve(other)),
+        close() {
+          server.close();
+          server.closeAllConnections();
+        },
+      }),
     ),
   );
+}
+
+// puppeteer-core, from the npm packages in `nodeModules`.
+export function puppeteerFrom(nodeModules) {
+  return createRequire(path.resolve(nodeModules, "..", "package.json"))("puppeteer-core");
+}
+
+// The environment of a browser whose home is in `scratch`; Firefox does not
+// start with a home given as a relative path.
+function homeIn(scratch) {
+  const home = path.resolve(scratch, "home");
+  fs.mkdirSync(home, { recursive: true });
+  return { ...process.env, HOME: home, XDG_CONFIG_HOME: home, XDG_CACHE_HOME: home };
 }
 
 // Starts headless Chromium (the program at `chromium`), with puppeteer-core
 // from the npm packages in `nodeModules`, its profile and home in `scratch`,
 // and `args` besides its own.
 export function launchChromium({ nodeModules, chromium, scratch, args = [] }) {
-  const puppeteer = createRequire(path.resolve(nodeModules, "..", "package.json"))("puppeteer-core");
-  const home = path.join(scratch, "home");
-  fs.mkdirSync(home, { recursive: true });
-  return puppeteer.launch({
+  return puppeteerFrom(nodeModules).launch({
     executablePath: chromium,
     headless: true,
-    userDataDir: path.join(scratch, "profile"),
-    env: { ...process.env, HOME: home, XDG_CONFIG_HOME: home, XDG_CACHE_HOME: home },
+    userDataDir: path.resolve(scratch, "profile"),
+    env: homeIn(scratch),
     // As root Chromium needs --no-sandbox. Background services would knock
     // on hosts that a closed network refuses.
     args: [
@@ -64,5 +90,29 @@ export function launchChromium({ nodeModules, chromium, scratch, args = [] }) {
       "--no-first-run",
       ...args,
     ],
+  });
+}
+
+// Starts headless Firefox (the program at `firefox`) over WebDriver BiDi,
+// with its profile and home in `scratch`, and none of its own services that
+// would knock on other hosts.
+export function launchFirefox({ nodeModules, firefox, scratch }) {
+  return puppeteerFrom(nodeModules).launch({
+    browser: "firefox",
+    executablePath: firefox,
+    headless: true,
+    userDataDir: path.resolve(scratch, "firefox-profile"),
+    env: homeIn(scratch),
+    extraPrefsFirefox: {
+      "app.normandy.enabled": false,
+      "app.update.enabled": false,
+      "browser.safebrowsing.downloads.enabled": false,
+      "browser.safebrowsing.malware.enabled": false,
+      "browser.safebrowsing.phishing.enabled": false,
+      "datareporting.policy.dataSubmissionEnabled": false,
+      "network.captive-portal-service.enabled": false,
+      "network.connectivity-service.enabled": false,
+      "toolkit.telemetry.enabled": false,
+    },
   });
 }

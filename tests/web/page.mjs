@@ -1,0 +1,122 @@
+// What the page's browser tests share: the texts they expect, the command
+// line they take, and the one way they open the page, at the prompt.
+
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { parseArgs } from "node:util";
+
+// The program's lines, and the page's own at the end of a run.
+export const PROMPT = "enter le nombre decimal a convertir en binaire. (0<nombre<255)";
+export const HEADING = "le nombre binaire vaut:";
+export const REFUSAL = "le nombre est invalide";
+export const WAIT = "Appuyez sur une touche pour continuer...";
+export const AGAIN = "Appuyez sur une touche pour recommencer.";
+export const AGAIN_BY_TAP = "Touchez le terminal ou appuyez sur une touche pour recommencer.";
+export const ENDED = `Programme termine (code de sortie 0). ${AGAIN}`;
+export const ENDED_BY_TAP = `Programme termine (code de sortie 0). ${AGAIN_BY_TAP}`;
+export const INTERRUPTED = `Programme interrompu. ${AGAIN}`;
+
+// How long a step waits for what it expects.
+export const TIMEOUT = 10_000;
+
+// The command line of a browser test:
+//     node TEST.mjs --site SITE --node-modules NODE_MODULES --scratch SCRATCH
+//                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE]
+export const options = parseArgs({
+  options: {
+    site: { type: "string" },
+    "node-modules": { type: "string" },
+    scratch: { type: "string" },
+    chromium: { type: "string" },
+    firefox: { type: "string" },
+    cmake: { type: "string" },
+  },
+}).values;
+
+export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
+
+// Waits until `holds()` resolves to something true, and resolves with it;
+// fails after TIMEOUT with what `describe()` says of the page then.
+export async function waitFor(holds, describe) {
+  const deadline = Date.now() + TIMEOUT;
+  for (;;) {
+    const result = await holds();
+    if (result) return result;
+    if (Date.now() > deadline) assert.fail(await describe());
+    await sleep(20);
+  }
+}
+
+// What the terminal shows, row by row, without the empty rows at its end.
+export async function screen(page) {
+  const rows = await page.$$eval(".xterm-rows > div", (divs) =>
+    divs.map((div) => div.textContent.replace(/\u00a0/g, " ").trimEnd()),
+  );
+  while (rows.length > 0 && rows[rows.length - 1] === "") rows.pop();
+  return rows;
+}
+
+// Waits until the screen's last row is `last`; fails with the screen.
+export function waitForLastRow(page, last) {
+  return waitFor(
+    async () => (await screen(page)).at(-1) === last,
+    async () => `waited for "${last}"; the screen shows:\n${(await screen(page)).join("\n")}`,
+  );
+}
+
+// The lines of the page's transcript, which screen readers hear.
+export function transcript(page) {
+  return page.$$eval("#transcript > *", (lines) => lines.map((line) => line.textContent));
+}
+
+// Waits until the transcript's last line is `last`: on a narrow screen,
+// the terminal wraps the long lines over several rows.
+export function waitForLastLine(page, last) {
+  return waitFor(
+    async () => (await transcript(page)).at(-1) === last,
+    async () => `waited for "${last}"; the transcript holds:\n${(await transcript(page)).join("\n")}`,
+  );
+}
+
+// Ctrl and a letter, as the keyboard sends it.
+export async function ctrl(page, letter) {
+  await page.keyboard.down("Control");
+  await page.keyboard.press(letter);
+  await page.keyboard.up("Control");
+}
+
+// Opens the page at `url` in a new tab of `browser` (or of a browser
+// context), with a record of what it asked for and of the errors its
+// console showed, and waits until it shows the prompt (or the line
+// `until`). `prepare(page)`, if given, runs before the page is loaded: to
+// emulate a phone, or plant a fault.
+export async function openAtPrompt(browser, url, { prepare, until = PROMPT } = {}) {
+  const page = await browser.newPage();
+  const requests = [];
+  const errors = [];
+  page.on("request", (request) => requests.push(request.url()));
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  page.on("pageerror", (error) => errors.push(String(error)));
+  await page.setViewport({ width: 900, height: 600 });
+  if (prepare) await prepare(page);
+  await page.goto(url, { waitUntil: "load" });
+  await waitForLastLine(page, until);
+  return { page, requests, errors };
+}
+
+// What a browser would write into the user's own home: Chromium's NSS
+// database, profile and cache, Firefox's profiles, and anything new at the
+// top. Each test compares it before and after.
+export function homeListing() {
+  const home = os.homedir();
+  const listing = fs.readdirSync(home);
+  for (const folder of [".pki", ".config/chromium", ".cache/chromium", ".mozilla", ".cache/mozilla"]) {
+    const full = path.join(home, folder);
+    if (fs.existsSync(full)) listing.push(folder, ...fs.readdirSync(full, { recursive: true }));
+  }
+  return listing;
+}

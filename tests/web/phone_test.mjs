@@ -1,0 +1,159 @@
+// The web page on a phone, in headless Chromium emulating a Pixel 5 (a touch
+// screen 393 px wide): the keyboard of digits, taps for the keys a phone
+// may not have, nothing to scroll sideways, the prompt and the cursor in
+// view when the on-screen keyboard takes the bottom of the screen, and a
+// composing keyboard's digits taken once. Screenshots at the prompt and at
+// the wait go into the scratch folder.
+//
+//     node phone_test.mjs --site SITE --chromium CHROMIUM
+//                         --node-modules NODE_MODULES --scratch SCRATCH
+
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import { launchChromium, puppeteerFrom, serve } from "./local_browser.mjs";
+import {
+  ENDED_BY_TAP,
+  HEADING,
+  PROMPT,
+  WAIT,
+  homeListing,
+  openAtPrompt,
+  options,
+  sleep,
+  transcript,
+  waitFor,
+  waitForLastLine,
+} from "./page.mjs";
+
+const PHONE = puppeteerFrom(options["node-modules"]).KnownDevices["Pixel 5"];
+
+let server;
+let browser;
+let homeBefore;
+
+before(async () => {
+  homeBefore = homeListing();
+  fs.rmSync(options.scratch, { recursive: true, force: true });
+  server = await serve(options.site);
+  browser = await launchChromium({
+    nodeModules: options["node-modules"],
+    chromium: options.chromium,
+    scratch: options.scratch,
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const open = () => openAtPrompt(browser, server.origin + "/", { prepare: (page) => page.emulate(PHONE) });
+
+// A tap in the middle of the terminal.
+async function tapTheTerminal(page) {
+  const box = await (await page.$("#terminal")).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+test("the screen fits a phone: digits on its keyboard, text of 14 px, nothing sideways", async () => {
+  const { page, errors } = await open();
+  try {
+    await page.screenshot({ path: path.join(options.scratch, "phone-prompt.png") });
+    const layout = await page.evaluate(() => ({
+      inputMode: document.querySelector(".xterm-helper-textarea").inputMode,
+      fontSize: parseFloat(getComputedStyle(document.querySelector(".xterm-rows")).fontSize),
+      sideways: document.documentElement.scrollWidth - window.innerWidth,
+    }));
+    assert.equal(layout.inputMode, "numeric");
+    assert.ok(layout.fontSize >= 14, `text of ${layout.fontSize} px`);
+    assert.ok(layout.sideways <= 0, `${layout.sideways} px to scroll sideways`);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test("a tap ends the wait and starts the next run; a tap at the prompt brings the keyboard", async () => {
+  const { page, errors } = await open();
+  try {
+    // As when the keyboard has been closed: the input has lost the focus.
+    await page.evaluate(() => document.activeElement.blur());
+    await tapTheTerminal(page);
+    assert.ok(await page.evaluate(() => document.activeElement.classList.contains("xterm-helper-textarea")),
+      "the tap did not give the input the focus");
+
+    await page.keyboard.type("200\n");
+    await waitForLastLine(page, WAIT);
+    await page.screenshot({ path: path.join(options.scratch, "phone-wait.png") });
+    await tapTheTerminal(page);
+    await waitForLastLine(page, ENDED_BY_TAP);
+    await tapTheTerminal(page);
+    await waitForLastLine(page, PROMPT);
+    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_BY_TAP, PROMPT]);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test("the prompt and the cursor stay in view when the on-screen keyboard opens", async () => {
+  const { page, errors } = await open();
+  try {
+    // A few runs, so that the prompt is low on the screen.
+    for (let run = 0; run < 4; run++) {
+      await page.keyboard.type("7\n");
+      await waitForLastLine(page, WAIT);
+      await page.keyboard.press("x");
+      await page.keyboard.press("y");
+      await waitFor(async () => (await transcript(page)).filter((line) => line === PROMPT).length === run + 2,
+        () => "no new run");
+    }
+    // The keyboard takes the bottom half of the screen.
+    await page.setViewport({ ...PHONE.viewport, height: Math.round(PHONE.viewport.height / 2) });
+    // The cursor waits on the row below the prompt, whose last row ends
+    // with its bounds (a narrow screen wraps it).
+    const inView = () =>
+      page.evaluate(() => {
+        const visible = window.visualViewport;
+        const shown = (element) => {
+          const box = element.getBoundingClientRect();
+          return box.top >= visible.offsetTop && box.bottom <= visible.offsetTop + visible.height;
+        };
+        const cursorRow = document.querySelector(".xterm-rows .xterm-cursor")?.closest(".xterm-rows > div");
+        const promptRow = cursorRow?.previousElementSibling;
+        return Boolean(promptRow?.textContent.endsWith("(0<nombre<255)") && shown(promptRow) && shown(cursorRow));
+      });
+    await waitFor(inView, () => "the prompt or the cursor is out of view");
+    await page.screenshot({ path: path.join(options.scratch, "phone-keyboard.png") });
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test("a composing keyboard's digits are taken once", async () => {
+  const { page, errors } = await open();
+  try {
+    // As a phone's keyboard sends them: 2, 20 and 200 composed, then given.
+    const client = await page.createCDPSession();
+    for (const text of ["2", "20", "200"]) {
+      await client.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
+      await sleep(20);
+    }
+    await client.send("Input.insertText", { text: "200" });
+    await client.detach();
+    await page.keyboard.press("Enter");
+    await waitForLastLine(page, WAIT);
+    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", WAIT]);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test("Chromium left $HOME alone", () => {
+  assert.deepEqual(homeListing(), homeBefore);
+});

@@ -1,0 +1,218 @@
+// The web page as a screen reader gets it, in headless Chromium: what the
+// accessibility tree holds (Chromium's Accessibility.getFullAXTree), which
+// lines the page's live region announces, axe-core's findings at the prompt
+// and at the wait, and the contrast of every text the terminal draws.
+//
+//     node screen_reader_test.mjs --site SITE --chromium CHROMIUM
+//                                 --node-modules NODE_MODULES --scratch SCRATCH
+
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import { createRequire } from "node:module";
+import path from "node:path";
+import { after, before, test } from "node:test";
+
+import { launchChromium, serve } from "./local_browser.mjs";
+import {
+  ENDED,
+  HEADING,
+  PROMPT,
+  REFUSAL,
+  WAIT,
+  ctrl,
+  homeListing,
+  openAtPrompt,
+  options,
+  waitForLastLine,
+} from "./page.mjs";
+
+const AXE = createRequire(path.resolve(options["node-modules"], "..", "package.json")).resolve(
+  "axe-core/axe.min.js",
+);
+
+let server;
+let browser;
+let homeBefore;
+
+before(async () => {
+  homeBefore = homeListing();
+  fs.rmSync(options.scratch, { recursive: true, force: true });
+  server = await serve(options.site);
+  browser = await launchChromium({
+    nodeModules: options["node-modules"],
+    chromium: options.chromium,
+    scratch: options.scratch,
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Before the page loads: a record of every change to its live region, and
+// the page's content security policy set aside, for axe-core only.
+async function listen(page) {
+  await page.setBypassCSP(true);
+  await page.evaluateOnNewDocument(() => {
+    window.announced = [];
+    const inLog = (node) => node.parentElement?.closest("#transcript");
+    new MutationObserver((records) => {
+      for (const record of records) {
+        if (record.type === "characterData" && inLog(record.target)) {
+          window.announced.push(`changed: ${record.target.textContent}`);
+        }
+        for (const node of record.addedNodes) if (inLog(node)) window.announced.push(node.textContent);
+      }
+    }).observe(document, { childList: true, characterData: true, subtree: true });
+  });
+}
+
+const open = () => openAtPrompt(browser, server.origin + "/", { prepare: listen });
+const announced = (page) => page.evaluate(() => window.announced);
+
+// What the accessibility tree holds: the input's name, and the text of the
+// live region, with the properties that make it one.
+async function accessibilityTree(page) {
+  const client = await page.createCDPSession();
+  const { nodes } = await client.send("Accessibility.getFullAXTree");
+  await client.detach();
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const texts = (node) =>
+    node.role?.value === "StaticText"
+      ? [node.name.value]
+      : (node.childIds ?? []).flatMap((id) => (byId.has(id) ? texts(byId.get(id)) : []));
+  const log = nodes.find((node) => node.role?.value === "log");
+  const property = (node, name) => node.properties?.find((p) => p.name === name)?.value.value;
+  return {
+    input: nodes.filter((node) => node.role?.value === "textbox").map((node) => node.name?.value),
+    log: log && { live: property(log, "live"), lines: texts(log) },
+  };
+}
+
+// What axe-core finds wrong with the page as it stands.
+async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof window.axe === "object"))) await page.addScriptTag({ path: AXE });
+  const results = await page.evaluate(() => window.axe.run());
+  return results.violations.map((violation) => `${violation.id}: ${violation.help}`);
+}
+
+// Every text that the page shows whose contrast with what lies behind it is
+// under 4.5:1 (WCAG's AA for normal text), from the colours the browser
+// computes: axe-core cannot see those the terminal draws in its rows.
+function lowContrastTexts(page) {
+  return page.evaluate(() => {
+    const channels = (color) => color.match(/[\d.]+/g).map(Number);
+    const luminance = (color) => {
+      const [r, g, b] = channels(color)
+        .slice(0, 3)
+        .map((value) => value / 255)
+        .map((value) => (value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4));
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const opaque = (color) => (channels(color)[3] ?? 1) > 0;
+    const background = (element) => {
+      for (let at = element; at; at = at.parentElement) {
+        const color = getComputedStyle(at).backgroundColor;
+        if (opaque(color)) return color;
+      }
+      return "rgb(255, 255, 255)";
+    };
+    const found = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+      const element = text.parentElement;
+      const box = element.getBoundingClientRect();
+      const shown = box.width > 1 && box.height > 1 && box.bottom > 0 && box.right > 0 && element.checkVisibility();
+      if (!text.textContent.trim() || !shown) continue;
+      const [fore, back] = [getComputedStyle(element).color, background(element)];
+      const [lighter, darker] = [luminance(fore), luminance(back)].sort((a, b) => b - a);
+      const ratio = (lighter + 0.05) / (darker + 0.05);
+      if (ratio < 4.5) found.push(`"${text.textContent.trim()}": ${fore} on ${back}, ${ratio.toFixed(2)}:1`);
+    }
+    return found;
+  });
+}
+
+// What the user types at the prompt, and the lines announced from the
+// page's opening to the wait: whole lines, what was typed once handed over.
+const typings = {
+  "200 and Enter": {
+    async type(page) {
+      await page.keyboard.type("200");
+      await page.keyboard.press("Enter");
+    },
+    lines: [PROMPT, "200", HEADING, "11001000", WAIT],
+  },
+  "2051, two Backspaces, 0 and Enter": {
+    async type(page) {
+      await page.keyboard.type("2051");
+      await page.keyboard.press("Backspace");
+      await page.keyboard.press("Backspace");
+      await page.keyboard.type("0\n");
+    },
+    lines: [PROMPT, "200", HEADING, "11001000", WAIT],
+  },
+  "abc and Enter": {
+    type: (page) => page.keyboard.type("abc\n"),
+    lines: [PROMPT, "abc", REFUSAL, WAIT],
+  },
+  "12, Ctrl-D, Ctrl-D": {
+    async type(page) {
+      await page.keyboard.type("12");
+      await ctrl(page, "d");
+      await ctrl(page, "d");
+    },
+    lines: [PROMPT, "12", HEADING, "00001100", WAIT],
+  },
+};
+
+for (const [name, { type, lines }] of Object.entries(typings)) {
+  test(`${name}: each line announced whole, and in the tree`, async () => {
+    const { page } = await open();
+    try {
+      await type(page);
+      await waitForLastLine(page, WAIT);
+      assert.deepEqual(await announced(page), lines);
+      const tree = await accessibilityTree(page);
+      assert.deepEqual(tree.log, { live: "polite", lines });
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+test("a whole run: the input named by what it asks, axe-core content, every text readable", async () => {
+  const { page, errors } = await open();
+  try {
+    assert.deepEqual((await accessibilityTree(page)).input, ["Nombre decimal a convertir, de 0 a 255"]);
+    assert.deepEqual(await axeViolations(page), [], "at the prompt");
+
+    await page.keyboard.type("200\n");
+    await waitForLastLine(page, WAIT);
+    assert.deepEqual((await accessibilityTree(page)).input, ["Une touche pour continuer"]);
+    assert.deepEqual(await axeViolations(page), [], "at the wait");
+    assert.deepEqual(await lowContrastTexts(page), [], "at the wait");
+
+    await page.keyboard.press("x");
+    await waitForLastLine(page, ENDED);
+    assert.deepEqual((await accessibilityTree(page)).input, ["Une touche pour recommencer"]);
+    assert.deepEqual(await lowContrastTexts(page), [], "with the page's own line, in grey");
+
+    // A second run, and the whole of both can be read back.
+    await page.keyboard.press("x");
+    await waitForLastLine(page, PROMPT);
+    await page.keyboard.type("5\n");
+    await waitForLastLine(page, WAIT);
+    assert.deepEqual((await accessibilityTree(page)).log.lines, [
+      PROMPT, "200", HEADING, "11001000", WAIT, ENDED, PROMPT, "5", HEADING, "00000101", WAIT,
+    ]);
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test("Chromium left $HOME alone", () => {
+  assert.deepEqual(homeListing(), homeBefore);
+});
