@@ -1,17 +1,30 @@
 // The cost of dec2bin's web page, as one table: the size of each of its files,
-// raw and gzipped, against a bar on the total; and the time from navigation
-// to the prompt in headless Chromium, as a ratio to a page that only opens an
-// empty terminal with the same widget, both timed in turn in the same run. Exits 1
-// when a bar is missed.
+// raw and gzipped, against a bar on the total; the time from navigation to
+// the prompt in headless Chromium, as a ratio to a page that only opens an
+// empty terminal with the same widget, both timed in turn in the same run,
+// each load a first visit; and Lighthouse's four scores for a phone, on the
+// site served compressed, as static hosts serve it. Exits 1 when a bar is
+// missed.
 //
 //     node bench/web_bench.mjs BUILD_DIR [--chromium CHROMIUM]
 //
 // BUILD_DIR is the web build's tree (build/web): the site is its site/, the
-// widget comes from the npm packages it installed, and the scratch files,
-// Chromium's profile and home among them, go into its bench/.
+// widget and the tools come from the npm packages that its tests installed,
+// and the scratch files, Chromium's profile and home among them, go into
+// its bench/.
+//
+// Lighthouse's performance score rests on timing, which a busy machine
+// stretches: it ran 98 to 99 here on a quiet machine, and 78 with two busy
+// processes and a CI run beside it. Noise only ever slows a page down, so it
+// can pull a run's score down but never push it up: the bar is on the best
+// of several runs, which a busy machine cannot fake, and a page that has
+// really grown slower misses in every run. Its other three scores do not
+// rest on timing, and every run must reach their bars.
 
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import zlib from "node:zlib";
 
@@ -24,11 +37,16 @@ const { values: options, positionals } = parseArgs({
 const build = path.resolve(positionals[0]);
 const site = path.join(build, "site");
 const scratch = path.join(build, "bench");
+const nodeModules = path.join(build, "tests", "npm", "node_modules");
 
 const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
 const TIME_BAR = 1.5; // our page's time to the prompt, to the empty terminal's
 const LOADS = 41; // of each page, taken in turn
 const WARM_UPS = 3; // of each page, before those
+const PERFORMANCE_BAR = 95; // Lighthouse's performance score, the best of the runs
+const SCORE_BAR = 100; // its other scores, in every run
+const LIGHTHOUSE_RUNS = 5;
+const CATEGORIES = ["performance", "accessibility", "best-practices", "seo"];
 
 const rows = []; // figure, ours, yardstick, bar, met
 
@@ -81,17 +99,15 @@ terminal.focus();
 // Both pages from one server of the build tree: ours at /site/, the
 // yardstick at /bench/empty/.
 const server = await serve(build);
-const browser = await launchChromium({
-  nodeModules: path.join(build, "web", "npm", "node_modules"),
-  chromium: options.chromium,
-  scratch,
-});
+const browser = await launchChromium({ nodeModules, chromium: options.chromium, scratch });
 
 // Milliseconds from navigation to the moment `shown` first holds, seen by an
-// observer put in the page before any of its own scripts run.
+// observer put in the page before any of its own scripts run. Each load is
+// a first visit, in a browser context of its own: no cache, and no service
+// worker left by the load before.
 async function timeTo(url, shown) {
-  const page = await browser.newPage();
-  await page.setCacheEnabled(false);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   await page.evaluateOnNewDocument((test) => {
     const holds = new Function(`return (${test})();`);
     new MutationObserver((_, observer) => {
@@ -104,7 +120,7 @@ async function timeTo(url, shown) {
   await page.goto(url);
   await page.waitForFunction(() => window.__shownAt !== undefined, { timeout: 30_000 });
   const milliseconds = await page.evaluate(() => window.__shownAt);
-  await page.close();
+  await context.close();
   return milliseconds;
 }
 
@@ -131,7 +147,6 @@ for (let i = 0; i < LOADS; i++) {
     ours.push(await loadOurs());
   }
 }
-await browser.close();
 server.close();
 
 // Each pair of loads, taken one after the other, sees the same load on a
@@ -144,6 +159,47 @@ rows.push([
   `<= ${TIME_BAR}x`,
   ratio <= TIME_BAR,
 ]);
+
+// Lighthouse, as for a phone (its default), on the site served compressed,
+// in the same Chromium: it reaches it through its debugging port.
+const lighthouse = (
+  await import(pathToFileURL(createRequire(path.join(nodeModules, "..", "package.json")).resolve("lighthouse")))
+).default;
+const compressed = await serve(site, { compress: true });
+const port = Number(new URL(browser.wsEndpoint()).port);
+const scores = Object.fromEntries(CATEGORIES.map((category) => [category, []]));
+for (let i = 0; i < LIGHTHOUSE_RUNS; i++) {
+  const result = await lighthouse(`${compressed.origin}/`, {
+    port,
+    logLevel: "error",
+    output: "json",
+    onlyCategories: CATEGORIES,
+  });
+  for (const category of CATEGORIES) {
+    scores[category].push(Math.round(result.lhr.categories[category].score * 100));
+  }
+}
+compressed.close();
+await browser.close();
+
+const best = Math.max(...scores.performance);
+rows.push([
+  `Lighthouse performance, best of ${LIGHTHOUSE_RUNS}`,
+  `${best}`,
+  `runs: ${scores.performance.join(", ")}`,
+  `>= ${PERFORMANCE_BAR}`,
+  best >= PERFORMANCE_BAR,
+]);
+for (const category of CATEGORIES.slice(1)) {
+  const worst = Math.min(...scores[category]);
+  rows.push([
+    `Lighthouse ${category}, worst of ${LIGHTHOUSE_RUNS}`,
+    `${worst}`,
+    "",
+    `>= ${SCORE_BAR}`,
+    worst >= SCORE_BAR,
+  ]);
+}
 
 const header = ["figure", "ours", "yardstick", "bar", "met"];
 const cells = rows.map((row) => row.map((cell) => (cell === true ? "yes" : cell === false ? "NO" : String(cell))));
