@@ -142,6 +142,9 @@ class OneKey(TerminalTestCase):
                                                            b""),
             "32 bytes of a sequence, then y 20 ms later": ([unfinished_sequence(32), b"y"], 0.02,
                                                            b"y"),
+            # The wait looks for the rest of a sequence only until it comes:
+            # a key typed once the arrow is whole is the next reader's.
+            "an arrow split after its Esc, then y 30 ms later": ([b"\x1b", b"[A", b"y"], 0.03, b"y"),
         }
         for name, (pieces, pause, left) in keys.items():
             with self.subTest(key=name):
@@ -282,15 +285,20 @@ class Scenarios(TerminalTestCase):
                 [sending(signal.SIGTSTP), typing(b"x")], 0, b"\n", {}),
         })
 
-    def test_a_key_that_came_with_ctrl_z_does_not_end_the_wait_after_fg(self):
+    def test_after_ctrl_z_and_fg_only_new_keys_end_the_wait(self):
         after_fg = [stopped, ordering("fg"), shown(2), still_running, typing(b"y")]
         self.play_table({
+            # A key that came with the Ctrl-Z is no key: the wait goes on
+            # until y.
             "Ctrl-Z and x in one write": ([typing(CTRL_Z + b"x"), *after_fg], 0, b"\n",
                                           {"job_control": True}),
             # The Esc has the wait looking for the rest of a sequence.
             "Esc, then Ctrl-Z and x in one write": (
                 [typing(ESC), pausing(0.02), typing(CTRL_Z + b"x"), *after_fg], 0, b"\n",
                 {"job_control": True}),
+            # Esc alone is a key as before the stop, once nothing follows it.
+            "Esc alone, after Ctrl-Z and fg": (
+                [ctrl_z, ordering("fg"), shown(2), typing(ESC)], 0, b"\n", {"job_control": True}),
         })
 
     def test_an_escape_sequence_split_by_a_stray_sigcont_stays_one_key(self):
@@ -320,6 +328,12 @@ class Scenarios(TerminalTestCase):
                 [*held_in_the_handler, sending(signal.SIGTSTP), still_running, typing(CTRL_Q),
                  stopped, modes_are_found, ordering("fg"), shown(3), typing(b"x")],
                 0, b"\n", {"job_control": True}),
+            # Sent to the background, the wait stops as it reads; after fg it
+            # is SIGCONT's handler that shows the wait line again.
+            "kill -INT, as SIGCONT's handler shows the wait line": (
+                [ctrl_z, ordering("bg"), stopped, typing(CTRL_S), ordering("fg"), pausing(SETTLE),
+                 sending(signal.SIGINT), still_running, typing(CTRL_Q)],
+                -signal.SIGINT, b"\n", {"job_control": True}),
         })
 
     def test_the_end_of_the_wait_puts_back_the_handlers_and_the_mask_found(self):
