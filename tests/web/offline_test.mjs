@@ -61,18 +61,29 @@ async function visit(context, origin) {
   return { ...opened, copies };
 }
 
-// The copies kept, once a service worker of `origin` in `context` other than
-// the one that kept `oldCopies` is the active one: seen from the worker's
-// side, with no page that the old worker could keep.
+// The copies kept, once the active service worker of the site in `context`
+// holds none of `oldCopies` and none waits: seen from a page that bypasses
+// the workers, and so keeps none of them in use.
 async function newWorkersCopies(context, origin, oldCopies) {
-  for (const target of context.targets()) {
-    if (target.type() !== "service_worker" || !target.url().startsWith(origin)) continue;
-    const worker = await target.worker();
-    const copies = await worker?.evaluate(async () =>
-      self.serviceWorker.state === "activated" ? caches.keys() : null).catch(() => null);
-    if (copies && !oldCopies.some((name) => copies.includes(name))) return copies;
+  const observer = await context.newPage();
+  try {
+    await observer.setBypassServiceWorker(true);
+    await observer.goto(origin + "/", { waitUntil: "load" });
+    return await waitFor(
+      () =>
+        observer.evaluate(async (old) => {
+          const registration = await navigator.serviceWorker.getRegistration();
+          const names = await caches.keys();
+          const settled = registration?.active?.state === "activated" && !registration.waiting;
+          return settled && !old.some((name) => names.includes(name)) && names;
+        }, oldCopies),
+      () => "version B's worker did not take over, or A's copy is still kept",
+      // The browser takes its time: about 3 s here on a quiet machine.
+      30_000,
+    );
+  } finally {
+    await observer.close();
   }
-  return false;
 }
 
 // Converts 200 on the page, which is at its prompt.
@@ -149,8 +160,7 @@ test("a new version takes over at the next visit online, and only its copy is ke
 
     // Once A's last page has closed, B's worker takes over and drops A's
     // copy, which a later visit then finds alone.
-    const copies = await waitFor(() => newWorkersCopies(context, server.origin, a.copies),
-      () => "version B's worker did not take over, or A's copy is still kept");
+    const copies = await newWorkersCopies(context, server.origin, a.copies);
     const later = await openAtPrompt(context, server.origin + "/");
     assert.deepEqual(await later.page.evaluate(() => caches.keys()), copies);
     assert.notDeepEqual(copies, a.copies);

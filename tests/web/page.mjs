@@ -38,9 +38,9 @@ export const options = parseArgs({
 export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
 // Waits until `holds()` resolves to something true, and resolves with it;
-// fails after TIMEOUT with what `describe()` says of the page then.
-export async function waitFor(holds, describe) {
-  const deadline = Date.now() + TIMEOUT;
+// fails after `timeout` milliseconds with what `describe()` says then.
+export async function waitFor(holds, describe, timeout = TIMEOUT) {
+  const deadline = Date.now() + timeout;
   for (;;) {
     const result = await holds();
     if (result) return result;
