@@ -42,7 +42,7 @@ def pausing(seconds):
 
 
 def ordering(order):
-    """"fg" or "bg" to the job shell."""
+    """The order, fg or bg, to the job shell."""
     return lambda terminal: terminal.order(order)
 
 

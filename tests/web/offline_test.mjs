@@ -11,16 +11,17 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchChromium, serve } from "./local_browser.mjs";
+import { serve } from "./local_browser.mjs";
 import {
   HEADING,
   PROMPT,
   WAIT,
-  homeListing,
   openAtPrompt,
   options,
+  sharedChromium,
+  testHomeLeftAlone,
   transcript,
   waitFor,
   waitForLastLine,
@@ -29,20 +30,7 @@ import {
 // What writes a site's service worker, as the build does.
 const SERVICE_WORKER_SCRIPT = fileURLToPath(new URL("../../web/service_worker.cmake", import.meta.url));
 
-let browser;
-let homeBefore;
-
-before(async () => {
-  homeBefore = homeListing();
-  fs.rmSync(options.scratch, { recursive: true, force: true });
-  browser = await launchChromium({
-    nodeModules: options["node-modules"],
-    chromium: options.chromium,
-    scratch: options.scratch,
-  });
-});
-
-after(() => browser?.close());
+const shared = sharedChromium({ serveSite: false });
 
 // A visit to the site in a browser context of its own, as a new visitor's,
 // once the page is at its prompt and its service worker holds the page's
@@ -95,7 +83,7 @@ async function convert(page) {
 
 test("the manifest makes the page an app that installs, in French", async () => {
   const server = await serve(options.site);
-  const { page, errors } = await openAtPrompt(browser, server.origin + "/");
+  const { page, errors } = await openAtPrompt(shared.browser, server.origin + "/");
   try {
     const client = await page.createCDPSession();
     const manifest = await client.send("Page.getAppManifest");
@@ -118,7 +106,7 @@ test("the manifest makes the page an app that installs, in French", async () => 
 
 test("after one visit, the page opens and converts with no network", async () => {
   const server = await serve(options.site);
-  const context = await browser.createBrowserContext();
+  const context = await shared.browser.createBrowserContext();
   try {
     const { page } = await visit(context, server.origin);
     server.close();
@@ -142,7 +130,7 @@ test("a new version takes over at the next visit online, and only its copy is ke
   execFileSync(options.cmake, [`-DSITE=${versionB}`, "-P", SERVICE_WORKER_SCRIPT]);
 
   const server = await serve(options.site);
-  const context = await browser.createBrowserContext();
+  const context = await shared.browser.createBrowserContext();
   try {
     const a = await visit(context, server.origin);
     assert.equal(a.copies.length, 1);
@@ -178,6 +166,4 @@ test("a new version takes over at the next visit online, and only its copy is ke
   }
 });
 
-test("Chromium left $HOME alone", () => {
-  assert.deepEqual(homeListing(), homeBefore);
-});
+testHomeLeftAlone(shared);

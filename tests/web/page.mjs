@@ -5,7 +5,10 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { after, before, test } from "node:test";
 import { parseArgs } from "node:util";
+
+import { launchChromium, serve } from "./local_browser.mjs";
 
 // The program's lines, and the page's own at the end of a run.
 export const PROMPT = "enter le nombre decimal a convertir en binaire. (0<nombre<255)";
@@ -119,4 +122,35 @@ export function homeListing() {
     if (fs.existsSync(full)) listing.push(folder, ...fs.readdirSync(full, { recursive: true }));
   }
   return listing;
+}
+
+// The headless Chromium, and the server of the site, that the tests of a
+// file share: started before them, with the scratch folder emptied first,
+// and stopped after them. Their `browser` and `server` are set once the
+// tests begin; `serveSite: false` leaves the serving to each test.
+export function sharedChromium({ serveSite = true } = {}) {
+  const shared = { browser: null, server: null, homeBefore: null };
+  before(async () => {
+    shared.homeBefore = homeListing();
+    fs.rmSync(options.scratch, { recursive: true, force: true });
+    if (serveSite) shared.server = await serve(options.site);
+    shared.browser = await launchChromium({
+      nodeModules: options["node-modules"],
+      chromium: options.chromium,
+      scratch: options.scratch,
+    });
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
+}
+
+// The last test of a file: its browsers left the user's own home alone, as
+// sharedChromium, or the file itself, recorded it in `homeBefore`.
+export function testHomeLeftAlone(shared) {
+  test("the browsers left $HOME alone", () => {
+    assert.deepEqual(homeListing(), shared.homeBefore);
+  });
 }

@@ -9,20 +9,20 @@
 //                         --node-modules NODE_MODULES --scratch SCRATCH
 
 import assert from "node:assert/strict";
-import fs from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchChromium, puppeteerFrom, serve } from "./local_browser.mjs";
+import { puppeteerFrom } from "./local_browser.mjs";
 import {
   ENDED_BY_TAP,
   HEADING,
   PROMPT,
   WAIT,
-  homeListing,
   openAtPrompt,
   options,
+  sharedChromium,
   sleep,
+  testHomeLeftAlone,
   transcript,
   waitFor,
   waitForLastLine,
@@ -30,27 +30,10 @@ import {
 
 const PHONE = puppeteerFrom(options["node-modules"]).KnownDevices["Pixel 5"];
 
-let server;
-let browser;
-let homeBefore;
+const shared = sharedChromium();
 
-before(async () => {
-  homeBefore = homeListing();
-  fs.rmSync(options.scratch, { recursive: true, force: true });
-  server = await serve(options.site);
-  browser = await launchChromium({
-    nodeModules: options["node-modules"],
-    chromium: options.chromium,
-    scratch: options.scratch,
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-const open = () => openAtPrompt(browser, server.origin + "/", { prepare: (page) => page.emulate(PHONE) });
+const open = () =>
+  openAtPrompt(shared.browser, shared.server.origin + "/", { prepare: (page) => page.emulate(PHONE) });
 
 // A tap in the middle of the terminal.
 async function tapTheTerminal(page) {
@@ -154,6 +137,4 @@ test("a composing keyboard's digits are taken once", async () => {
   }
 });
 
-test("Chromium left $HOME alone", () => {
-  assert.deepEqual(homeListing(), homeBefore);
-});
+testHomeLeftAlone(shared);

@@ -7,12 +7,10 @@
 //                                 --node-modules NODE_MODULES --scratch SCRATCH
 
 import assert from "node:assert/strict";
-import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchChromium, serve } from "./local_browser.mjs";
 import {
   ENDED,
   HEADING,
@@ -20,9 +18,10 @@ import {
   REFUSAL,
   WAIT,
   ctrl,
-  homeListing,
   openAtPrompt,
   options,
+  sharedChromium,
+  testHomeLeftAlone,
   waitForLastLine,
 } from "./page.mjs";
 
@@ -30,25 +29,7 @@ const AXE = createRequire(path.resolve(options["node-modules"], "..", "package.j
   "axe-core/axe.min.js",
 );
 
-let server;
-let browser;
-let homeBefore;
-
-before(async () => {
-  homeBefore = homeListing();
-  fs.rmSync(options.scratch, { recursive: true, force: true });
-  server = await serve(options.site);
-  browser = await launchChromium({
-    nodeModules: options["node-modules"],
-    chromium: options.chromium,
-    scratch: options.scratch,
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = sharedChromium();
 
 // Before the page loads: a record of every change to its live region, and
 // the page's content security policy set aside, for axe-core only.
@@ -68,7 +49,7 @@ async function listen(page) {
   });
 }
 
-const open = () => openAtPrompt(browser, server.origin + "/", { prepare: listen });
+const open = () => openAtPrompt(shared.browser, shared.server.origin + "/", { prepare: listen });
 const announced = (page) => page.evaluate(() => window.announced);
 
 // What the accessibility tree holds: the input's name, and the text of the
@@ -213,6 +194,4 @@ test("a whole run: the input named by what it asks, axe-core content, every text
   }
 });
 
-test("Chromium left $HOME alone", () => {
-  assert.deepEqual(homeListing(), homeBefore);
-});
+testHomeLeftAlone(shared);
