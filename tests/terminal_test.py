@@ -19,7 +19,7 @@ from harness.texts import HEADING, PROMPT, REFUSAL
 # A paste from another window, taken as the key.
 PASTE = (b"the quick brown fox jumps over the lazy dog 0123456789 " * 2)[:100]
 
-CTRL_C, CTRL_Q, CTRL_S, CTRL_Z, ESC = b"\x03", b"\x11", b"\x13", b"\x1a", b"\x1b"
+CTRL_C, CTRL_Q, CTRL_Z, ESC = b"\x03", b"\x11", b"\x1a", b"\x1b"
 
 
 def unfinished_sequence(size):
@@ -30,6 +30,11 @@ def unfinished_sequence(size):
 # The steps of a scenario, each done in turn to the Terminal at the wait.
 def typing(keys):
     return lambda terminal: terminal.type(keys)
+
+
+def held(keys):
+    """Typed, and in the terminal for its next reader before the next step."""
+    return lambda terminal: terminal.type_held(keys)
 
 
 def sending(signal_number):
@@ -48,6 +53,11 @@ def ordering(order):
 
 def stopped(terminal):
     terminal.wait_until_stopped()
+
+
+def output_paused(terminal):
+    """Ctrl-S, and output paused by the terminal before the next step."""
+    terminal.pause_output()
 
 
 def modes_found_again(terminal):
@@ -265,7 +275,7 @@ class Scenarios(TerminalTestCase):
                  sending(signal.SIGTERM), sending(signal.SIGCONT)],
                 -signal.SIGTERM, b"ls\n", {"job_control": True}),
             "kill -STOP, x typed, SIGTERM, SIGCONT": (
-                [sending(signal.SIGSTOP), stopped, typing(b"x"), sending(signal.SIGTERM),
+                [sending(signal.SIGSTOP), stopped, held(b"x"), sending(signal.SIGTERM),
                  sending(signal.SIGCONT)],
                 -signal.SIGTERM, b"x", {}),
         })
@@ -273,7 +283,7 @@ class Scenarios(TerminalTestCase):
     def test_after_a_stop_by_someone_else_the_wait_takes_single_keys(self):
         self.play_table({
             "kill -STOP, x typed, kill -CONT": (
-                [sending(signal.SIGSTOP), stopped, typing(b"x"), sending(signal.SIGCONT)],
+                [sending(signal.SIGSTOP), stopped, held(b"x"), sending(signal.SIGCONT)],
                 0, b"\n", {}),
             # As a shell puts back its own modes when a job stops.
             "kill -STOP, the modes found set again, kill -CONT, then x": (
@@ -319,7 +329,7 @@ class Scenarios(TerminalTestCase):
     def test_a_signal_waits_while_a_handler_is_at_work(self):
         # Output paused (Ctrl-S) while the stopped program is stopped: after
         # fg, its handler cannot show the wait line again until Ctrl-Q.
-        held_in_the_handler = [ctrl_z, typing(CTRL_S), ordering("fg"), pausing(SETTLE)]
+        held_in_the_handler = [ctrl_z, output_paused, ordering("fg"), pausing(SETTLE)]
         self.play_table({
             "kill -INT": (
                 [*held_in_the_handler, sending(signal.SIGINT), still_running, typing(CTRL_Q)],
@@ -331,7 +341,7 @@ class Scenarios(TerminalTestCase):
             # Sent to the background, the wait stops as it reads; after fg it
             # is SIGCONT's handler that shows the wait line again.
             "kill -INT, as SIGCONT's handler shows the wait line": (
-                [ctrl_z, ordering("bg"), stopped, typing(CTRL_S), ordering("fg"), pausing(SETTLE),
+                [ctrl_z, ordering("bg"), stopped, output_paused, ordering("fg"), pausing(SETTLE),
                  sending(signal.SIGINT), still_running, typing(CTRL_Q)],
                 -signal.SIGINT, b"\n", {"job_control": True}),
         })
@@ -339,7 +349,7 @@ class Scenarios(TerminalTestCase):
     def test_the_end_of_the_wait_puts_back_the_handlers_and_the_mask_found(self):
         # Output paused (Ctrl-S) before the key: the wait is over, and its
         # last newline waits for output to resume.
-        key_with_output_paused = [typing(CTRL_S), typing(b"x"), still_running]
+        key_with_output_paused = [output_paused, typing(b"x"), still_running]
         self.play_table({
             "Ctrl-C while the last newline waits": (
                 [*key_with_output_paused, typing(CTRL_C)], -signal.SIGINT, b"\n", {}),

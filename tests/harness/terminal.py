@@ -8,6 +8,7 @@ import re
 import resource
 import select
 import signal
+import struct
 import subprocess
 import sys
 import termios
@@ -112,6 +113,39 @@ class Terminal:
     def type(self, keys):
         os.write(self.master, keys)
 
+    def pause_output(self):
+        """Types Ctrl-S, and waits until the terminal has paused its output:
+        it takes in what is typed a moment after the write, and a program
+        let go at once could write before the pause. The terminal reports
+        the pause in packet mode, on for that wait only."""
+        fcntl.ioctl(self.master, termios.TIOCPKT, struct.pack("i", 1))
+        try:
+            self.type(b"\x13")
+            deadline = time.monotonic() + program.TIMEOUT
+            while True:
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([self.master], [], [], left)[0]:
+                    raise AssertionError("the terminal never paused its output")
+                packet = os.read(self.master, 65536)
+                if packet[0] == termios.TIOCPKT_DATA:
+                    self.screen += packet[1:]
+                elif packet[0] & termios.TIOCPKT_STOP:
+                    return
+        finally:
+            fcntl.ioctl(self.master, termios.TIOCPKT, struct.pack("i", 0))
+
+    def type_held(self, keys):
+        """Types keys, and waits until the terminal holds them for a reader.
+        The terminal takes in what is typed a moment after the write, so a
+        signal sent at once could reach the program first. Only with the
+        program's single keys on: in lines, the count is of whole lines."""
+        self.type(keys)
+        deadline = time.monotonic() + program.TIMEOUT
+        while held_for_reader(self.slave) < len(keys):
+            if time.monotonic() > deadline:
+                raise AssertionError(f"the terminal never took in {keys!r}")
+            time.sleep(0.001)
+
     def read_screen(self, until, timeout=program.TIMEOUT):
         """Collects what the screen shows until `until` (text, or a test of
         the whole screen) shows; fails after timeout seconds."""
@@ -188,6 +222,12 @@ class Terminal:
         self.type(b"\n")
         ready, _, _ = select.select([self.slave], [], [], program.TIMEOUT)
         return os.read(self.slave, 4096) if ready else b""
+
+
+def held_for_reader(descriptor):
+    """How many bytes a terminal holds for its next reader."""
+    count = fcntl.ioctl(descriptor, termios.FIONREAD, struct.pack("i", 0))
+    return struct.unpack("i", count)[0]
 
 
 def process_state(pid):
