@@ -140,11 +140,8 @@ class Terminal:
         signal sent at once could reach the program first. Only with the
         program's single keys on: in lines, the count is of whole lines."""
         self.type(keys)
-        deadline = time.monotonic() + program.TIMEOUT
-        while held_for_reader(self.slave) < len(keys):
-            if time.monotonic() > deadline:
-                raise AssertionError(f"the terminal never took in {keys!r}")
-            time.sleep(0.001)
+        wait_until(lambda: held_for_reader(self.slave) >= len(keys),
+                   f"the terminal never took in {keys!r}", interval=0.001)
 
     def read_screen(self, until, timeout=program.TIMEOUT):
         """Collects what the screen shows until `until` (text, or a test of
@@ -181,11 +178,8 @@ class Terminal:
             if not report.startswith("stopped"):
                 raise AssertionError(f"the program did not stop: {report}")
             return
-        deadline = time.monotonic() + program.TIMEOUT
-        while process_state(self.pid) != "T":
-            if time.monotonic() > deadline:
-                raise AssertionError(f"the program did not stop in {program.TIMEOUT} s")
-            time.sleep(0.005)
+        wait_until(lambda: process_state(self.pid) == "T",
+                   f"the program did not stop in {program.TIMEOUT} s")
 
     def set_found_modes(self):
         """Sets the terminal back to the modes found, as a shell does while
@@ -222,6 +216,16 @@ class Terminal:
         self.type(b"\n")
         ready, _, _ = select.select([self.slave], [], [], program.TIMEOUT)
         return os.read(self.slave, 4096) if ready else b""
+
+
+def wait_until(holds, failure, interval=0.005):
+    """Looks every `interval` seconds until `holds()` is true; fails with
+    `failure` after program.TIMEOUT seconds."""
+    deadline = time.monotonic() + program.TIMEOUT
+    while not holds():
+        if time.monotonic() > deadline:
+            raise AssertionError(failure)
+        time.sleep(interval)
 
 
 def held_for_reader(descriptor):

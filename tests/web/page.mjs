@@ -147,8 +147,8 @@ export function sharedChromium({ serveSite = true } = {}) {
   return shared;
 }
 
-// The last test of a file: its browsers left the user's own home alone, as
-// sharedChromium, or the file itself, recorded it in `homeBefore`.
+// The last test of a file: its browsers left the user's own home as
+// sharedChromium found it.
 export function testHomeLeftAlone(shared) {
   test("the browsers left $HOME alone", () => {
     assert.deepEqual(homeListing(), shared.homeBefore);
