@@ -31,7 +31,15 @@ def run(data):
 
 
 def run_all(inputs):
-    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+    # Under wine a case is two Windows processes, the program and then the
+    # command interpreter for PAUSE: nearly a second of processor time when
+    # the 32-bit wine is emulated. Eight cases to a core hold the suite's
+    # share of a machine that other work is using too: with two busy
+    # processes beside the emulated suite, a case to a core took 209 s,
+    # sixteen side by side 136 s.
+    cores = os.cpu_count() or 2
+    jobs = min(8 * cores, 32) if program.windows else cores
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
         return list(pool.map(run, inputs))
 
 
