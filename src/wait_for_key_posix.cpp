@@ -171,8 +171,9 @@ void wait_for_key()
     key_modes.c_cc[VMIN] = 1;
     key_modes.c_cc[VTIME] = 0;
 
-    // The signals that end a program waiting at a terminal, and those of
-    // job control. A signal that was ignored stays ignored.
+    // Every signal that another program, a timer or a limit may send to end
+    // a program waiting at a terminal, and those of job control. A signal
+    // that was ignored stays ignored.
     struct sigaction ending = {};
     ending.sa_handler = restore_and_end;
     stop_action.sa_handler = restore_and_stop;
@@ -182,8 +183,11 @@ void wait_for_key()
         int number;
         const struct sigaction *action;
         struct sigaction previous;
-    } handled[] = {{SIGINT, &ending, {}},  {SIGTERM, &ending, {}},      {SIGHUP, &ending, {}},
-                   {SIGQUIT, &ending, {}}, {SIGTSTP, &stop_action, {}}, {SIGCONT, &continuing, {}}};
+    } handled[] = {{SIGINT, &ending, {}},     {SIGTERM, &ending, {}},   {SIGHUP, &ending, {}},
+                   {SIGQUIT, &ending, {}},    {SIGUSR1, &ending, {}},   {SIGUSR2, &ending, {}},
+                   {SIGALRM, &ending, {}},    {SIGVTALRM, &ending, {}}, {SIGPROF, &ending, {}},
+                   {SIGXCPU, &ending, {}},    {SIGXFSZ, &ending, {}},   {SIGTSTP, &stop_action, {}},
+                   {SIGCONT, &continuing, {}}};
 
     // Each handler blocks the others, so that none sees the modes half set;
     // only the stop itself lets SIGCONT's handler run inside it.

@@ -183,6 +183,8 @@ class Signals(TerminalTestCase):
             "Ctrl-\\": (b"\x1c", signal.SIGQUIT),
             "SIGTERM": (None, signal.SIGTERM),
             "SIGHUP": (None, signal.SIGHUP),
+            "SIGALRM, as from a timer": (None, signal.SIGALRM),
+            "SIGUSR1, as from another program": (None, signal.SIGUSR1),
         }
         for name, (keys, ending_signal) in endings.items():
             with self.subTest(ending=name), Terminal() as terminal:
