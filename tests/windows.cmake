@@ -35,11 +35,15 @@ endif()
 # One wine server and one wine prefix, in the build tree, for the whole suite:
 # starting wine afresh for every case would be slow. Wine's home, and the
 # menus and caches it would make there, stay in the build tree too.
-set(DEC2BIN_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix CACHE PATH "The wine prefix for the tests")
-set(wine_home ${DEC2BIN_WINEPREFIX}-home)
+# Each build tree has its own, so that the two Windows suites can run at
+# once. A tree from before that kept a shared prefix in its cache: the entry
+# is dropped, and the tree's own prefix used.
+unset(DEC2BIN_WINEPREFIX CACHE)
+set(wine_prefix ${PROJECT_BINARY_DIR}/wineprefix)
+set(wine_home ${wine_prefix}-home)
 file(MAKE_DIRECTORY ${wine_home})
 set(wine_environment
-    WINEPREFIX=${DEC2BIN_WINEPREFIX}
+    WINEPREFIX=${wine_prefix}
     WINEDEBUG=-all
     "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe="
     HOME=${wine_home}
