@@ -42,8 +42,14 @@ unset(DEC2BIN_WINEPREFIX CACHE)
 set(wine_prefix ${PROJECT_BINARY_DIR}/wineprefix)
 set(wine_home ${wine_prefix}-home)
 file(MAKE_DIRECTORY ${wine_home})
+# Every Windows process that loads wine's graphics, the command interpreter
+# among them, reads the system's font configuration and lists the fonts it
+# names; a console program and its PAUSE draw none. An empty configuration
+# saves a tenth of each case where the 32-bit wine is emulated.
+file(WRITE ${wine_home}/fonts.conf "<?xml version=\"1.0\"?>\n<fontconfig/>\n")
 set(wine_environment
     WINEPREFIX=${wine_prefix}
+    FONTCONFIG_FILE=${wine_home}/fonts.conf
     WINEDEBUG=-all
     "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe="
     HOME=${wine_home}
