@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <poll.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -168,7 +168,7 @@ void wait_for_key()
     }
     key_modes = saved_modes;
     key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    key_modes.c_cc[VMIN] = 1;
+    key_modes.c_cc[VMIN] = 0;
     key_modes.c_cc[VTIME] = 0;
 
     // Every signal that another program, a timer or a limit may send to end
@@ -199,8 +199,12 @@ void wait_for_key()
     continuing.sa_mask = all_handled;
     stop_action.sa_mask = all_handled;
 
-    // Set up with the signals held back, so that a Ctrl-Z comes either
-    // before the wait has begun or once it is fully in place.
+    // The signals are held back from here on but while the wait sleeps in
+    // pselect(): a handler runs there or nowhere. So a Ctrl-Z comes either
+    // before the wait has begun or once it is fully in place, and no stop
+    // can come between a look at the terminal and the read that follows
+    // it, where the wait would begin again after the look and the read
+    // would then take a key typed after the new beginning for an old one.
     sigset_t old_mask;
     sigprocmask(SIG_BLOCK, &all_handled, &old_mask);
     for (auto &handled_signal : handled) {
@@ -209,40 +213,62 @@ void wait_for_key()
             sigaction(handled_signal.number, handled_signal.action, nullptr);
     }
     begin_wait();
-    sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 
     // One key. Keep reading while it is the start of an escape sequence
     // whose other bytes are still on their way, so that none of them
     // reaches the program that reads the terminal next. A tenth of a second
     // between its bytes is plenty for a terminal, and too short to notice
-    // when Esc is pressed on its own. An interrupted call is no key, and
-    // once the wait has begun again, after a stop, what came before it does
-    // not count: neither what was read, nor what the poll found, which the
-    // new beginning has flushed.
+    // when Esc is pressed on its own. Once the wait has begun again, after
+    // a stop, what was read before does not count; what was typed before,
+    // the new beginning has flushed. The single-key modes ask for no
+    // least count of bytes, so that the read never sleeps with the signals
+    // held back: when another reader of the terminal has taken what
+    // pselect() saw, it finds nothing, and the wait goes on.
     char key[32];
     std::size_t count = 0;
     for (;;) {
-        if (count > 0) {
-            const std::sig_atomic_t begun = wait_begun;
-            pollfd input = {STDIN_FILENO, POLLIN, 0};
-            const int ready = poll(&input, 1, 100);
+        const std::sig_atomic_t begun = wait_begun;
+        ssize_t got = 0;
+        if (key_modes_set != 0 && in_foreground()) {
+            fd_set input;
+            FD_ZERO(&input);
+            FD_SET(STDIN_FILENO, &input);
+            timespec tenth = {0, 100'000'000};
+            const int ready = pselect(STDIN_FILENO + 1, &input, nullptr, nullptr,
+                                      count > 0 ? &tenth : nullptr, &old_mask);
+            // A signal that came with what is there runs before it is read:
+            // a Ctrl-C or a Ctrl-Z typed before a key comes first.
+            sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+            sigprocmask(SIG_BLOCK, &all_handled, nullptr);
             if (wait_begun != begun) {
                 count = 0;
                 continue;
             }
-            if (ready < 0 && errno == EINTR)
+            if ((ready < 0 && errno == EINTR) || key_modes_set == 0 || !in_foreground())
                 continue;
             // A lone escape, or an error.
             if (ready <= 0)
                 break;
-        }
-        const std::sig_atomic_t begun = wait_begun;
-        const ssize_t got = read(STDIN_FILENO, key + count, sizeof key - count);
-        if (wait_begun != begun) {
-            count = 0;
-            continue;
+            got = read(STDIN_FILENO, key + count, sizeof key - count);
+        } else {
+            // In the background the terminal is the shell's: a read stops
+            // the program there until `fg`, whose SIGCONT begins the wait
+            // again, or takes single keys again, and ends the read. The
+            // signals are let through for that.
+            sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+            got = read(STDIN_FILENO, key + count, sizeof key - count);
+            sigprocmask(SIG_BLOCK, &all_handled, nullptr);
+            if (wait_begun != begun) {
+                count = 0;
+                continue;
+            }
         }
         if (got < 0 && errno == EINTR)
+            continue;
+        // Nothing there: taken by another reader, or a terminal that hung
+        // up, which answers nothing more, not even for its modes.
+        termios modes;
+        if (got == 0 && key_modes_set != 0 && tcgetattr(STDIN_FILENO, &modes) == 0)
             continue;
         // The end of input, a terminal that hung up, or an error.
         if (got <= 0)
@@ -253,7 +279,6 @@ void wait_for_key()
     }
 
     // Flushing drops whatever else came with the key.
-    sigprocmask(SIG_BLOCK, &all_handled, &old_mask);
     leave_key_modes(TCSAFLUSH);
     for (const auto &handled_signal : handled)
         sigaction(handled_signal.number, &handled_signal.previous, nullptr);

@@ -26,14 +26,17 @@ if(python)
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/terminal_test.py
                 --program $<TARGET_FILE:dec2bin>)
     set_tests_properties(dialogue terminal PROPERTIES TIMEOUT 300)
-    # A stand-in for write() that the dynamically linked program can be
-    # given, to show that its own output survives short writes.
+    # Stand-ins for write() and read() that the dynamically linked program
+    # can be given: its own output survives short writes, and a Ctrl-Z
+    # just as the wait reads costs no key.
     if(NOT DEC2BIN_STATIC)
-        add_library(short_writes MODULE short_writes.cpp)
-        target_compile_features(short_writes PRIVATE cxx_std_17)
-        add_test(NAME short_writes
-            COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/short_writes_test.py
-                    --program $<TARGET_FILE:dec2bin> --preload $<TARGET_FILE:short_writes>)
+        foreach(stand_in short_writes late_read)
+            add_library(${stand_in} MODULE ${stand_in}.cpp)
+            target_compile_features(${stand_in} PRIVATE cxx_std_17)
+            add_test(NAME ${stand_in}
+                COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/${stand_in}_test.py
+                        --program $<TARGET_FILE:dec2bin> --preload $<TARGET_FILE:${stand_in}>)
+        endforeach()
     endif()
     add_test(NAME signal_safety
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/signal_safety_test.py
