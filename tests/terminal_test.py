@@ -223,19 +223,29 @@ class Signals(TerminalTestCase):
     def test_a_hang_up_ends_the_wait_when_sighup_is_ignored(self):
         # As under nohup: the terminal goes away, and nothing can come. The
         # run ends at once, and does not spin on a terminal that is gone.
-        for before in ("nothing", "Ctrl-Z and fg", "Esc"):
-            with self.subTest(before=before), Terminal(
-                job_control=before == "Ctrl-Z and fg", ignore=(signal.SIGHUP,)
+        def stop_and_fg(terminal):
+            # The wait taken up again once already.
+            self.ctrl_z(terminal)
+            terminal.fg(waits_shown=2)
+
+        def escape(terminal):
+            # In the middle of what may be a sequence.
+            terminal.type(ESC)
+            time.sleep(0.02)
+
+        befores = {
+            "nothing": [],
+            "Ctrl-Z and fg": [stop_and_fg],
+            "Esc": [escape],
+            "Ctrl-Z and fg, then Esc": [stop_and_fg, escape],
+        }
+        for name, steps in befores.items():
+            with self.subTest(before=name), Terminal(
+                job_control=stop_and_fg in steps, ignore=(signal.SIGHUP,)
             ) as terminal:
                 terminal.answer_200()
-                if before == "Ctrl-Z and fg":
-                    # A read interrupted once already.
-                    self.ctrl_z(terminal)
-                    terminal.fg(waits_shown=2)
-                elif before == "Esc":
-                    # In the middle of what may be a sequence.
-                    terminal.type(ESC)
-                    time.sleep(0.02)
+                for step in steps:
+                    step(terminal)
                 terminal.hang_up()
                 self.assertEqual(terminal.returncode(), 0)
 
