@@ -32,8 +32,8 @@ def run(data):
 
 def run_all(inputs):
     # Under wine a case is two Windows processes, the program and then the
-    # command interpreter for PAUSE: nearly a second of processor time when
-    # the 32-bit wine is emulated. Eight cases to a core hold the suite's
+    # command interpreter for PAUSE: about 0.7 s of processor time when the
+    # 32-bit wine is emulated. Eight cases to a core hold the suite's
     # share of a machine that other work is using too: with two busy
     # processes beside the emulated suite, a case to a core took 209 s,
     # sixteen side by side 136 s.
