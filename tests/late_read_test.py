@@ -11,17 +11,12 @@ import argparse
 import time
 
 from harness import program
-from harness.terminal import Terminal, TerminalTestCase
+from harness.terminal import Terminal, TerminalTestCase, preloading
 
 
 class LateRead(TerminalTestCase):
     def test_the_first_key_after_fg_ends_the_wait(self):
-        # ASan wants to be the first library loaded; here it need not be.
-        environment = {
-            "LD_PRELOAD": program.options.preload,
-            "ASAN_OPTIONS": "verify_asan_link_order=0",
-        }
-        with Terminal(job_control=True, environment=environment) as terminal:
+        with Terminal(job_control=True, environment=preloading()) as terminal:
             terminal.answer_200()
             # Well inside the stand-in's second before the read, and after
             # the wait has looked at the terminal, even on a busy machine.

@@ -9,17 +9,12 @@ both (short_writes.cpp) into the program, at a terminal.
 import argparse
 
 from harness import program
-from harness.terminal import Terminal, TerminalTestCase
+from harness.terminal import Terminal, TerminalTestCase, preloading
 
 
 class ShortWrites(TerminalTestCase):
     def test_the_wait_line_and_its_newline_come_out_whole(self):
-        # ASan wants to be the first library loaded; here it need not be.
-        environment = {
-            "LD_PRELOAD": program.options.preload,
-            "ASAN_OPTIONS": "verify_asan_link_order=0",
-        }
-        with Terminal(environment=environment) as terminal:
+        with Terminal(environment=preloading()) as terminal:
             terminal.answer_200()
             self.assertTrue(terminal.still_running(), "the program did not wait for a key")
             terminal.type(b"x")

@@ -218,6 +218,13 @@ class Terminal:
         return os.read(self.slave, 4096) if ready else b""
 
 
+def preloading():
+    """The environment that preloads the stand-in given with --preload into
+    the program, as the tests of short_writes.cpp and late_read.cpp do."""
+    # ASan wants to be the first library loaded; here it need not be.
+    return {"LD_PRELOAD": program.options.preload, "ASAN_OPTIONS": "verify_asan_link_order=0"}
+
+
 def wait_until(holds, failure, interval=0.005):
     """Looks every `interval` seconds until `holds()` is true; fails with
     `failure` after program.TIMEOUT seconds."""
