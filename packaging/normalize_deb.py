@@ -9,8 +9,6 @@ dpkg-deb gives them, whatever the umask of whoever built the package.
 import sys
 
 HEADER = 60  # bytes: name 16, time 12, owner 6, group 6, mode 8, size 10, end 2
-MODE = slice(40, 48)
-SIZE = slice(48, 58)
 
 path = sys.argv[1]
 with open(path, "r+b") as package:
@@ -19,9 +17,8 @@ with open(path, "r+b") as package:
         sys.exit(f"{path}: not an ar archive")
     offset = 8
     while offset < len(data):
-        header = offset
-        data[header + MODE.start : header + MODE.stop] = b"100644".ljust(8)
-        size = int(data[header + SIZE.start : header + SIZE.stop])
-        offset = header + HEADER + size + size % 2  # members start at even offsets
+        data[offset + 40 : offset + 48] = b"100644".ljust(8)
+        size = int(data[offset + 48 : offset + 58])
+        offset += HEADER + size + size % 2  # members start at even offsets
     package.seek(0)
     package.write(data)
