@@ -30,8 +30,8 @@ LEAST_PROGRAM = r"""
 int main(void) { puts("x"); return 0; }
 """
 
-# Reads its input a 64 KiB block at a time, and looks at every byte until one
-# is not the digit 0.
+# Reads its input a 64 KiB block at a time, and looks at every byte until a
+# newline.
 LEAST_SCAN_PROGRAM = r"""
 #include <unistd.h>
 int main(void) {
@@ -39,13 +39,14 @@ int main(void) {
     ssize_t count;
     while ((count = read(0, block, sizeof block)) > 0)
         for (ssize_t i = 0; i < count; ++i)
-            if (block[i] != '0') return 0;
+            if (block[i] == '\n') return 0;
     return 0;
 }
 """
 
-# Writes N MiB of the digit 0, then "5" and a newline, as fast as a pipe takes it.
-ZEROS_PROGRAM = r"""
+# Writes N MiB of one digit (0 unless given), then "5" and a newline, as
+# fast as a pipe takes it.
+DIGITS_PROGRAM = r"""
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -60,7 +61,7 @@ static int write_all(const char *data, size_t size) {
 }
 int main(int argc, char **argv) {
     static char block[1 << 20];
-    memset(block, '0', sizeof block);
+    memset(block, argc > 2 ? argv[2][0] : '0', sizeof block);
     for (long i = atol(argv[1]); i > 0; --i)
         if (!write_all(block, sizeof block)) return 1;
     return write_all("5\n", 2) ? 0 : 1;
@@ -152,7 +153,7 @@ def main():
         os.environ["TMPDIR"] = directory
         linked = linking(program)
         least = build(work, "least", LEAST_PROGRAM, LINKINGS.get(linked, []))
-        zeros = build(work, "zeros", ZEROS_PROGRAM, [])
+        digits = build(work, "digits", DIGITS_PROGRAM, [])
         two_hundred = work / "200"
         two_hundred.write_bytes(b"200\n")
 
@@ -172,37 +173,43 @@ def main():
         row("peak memory, 200", f"{ours:,.0f} KiB", f"{theirs:,.0f} KiB (least C)",
             ours / theirs, "<= 1.35", ours <= 1.35 * theirs)
 
-        # A long run of leading zeros, read from a file so that every read
-        # is a whole block, whatever the machine is doing: its cost against
-        # the least scan's (whose reads the wait's one read of a byte
-        # tops), and how that cost grows with the input.
+        # Long runs of digits, read from a file so that every read is a
+        # whole block, whatever the machine is doing: their cost against the
+        # least scan's (whose reads the wait's one read of a byte tops), and
+        # how that cost grows with the input. Leading zeros take the fast
+        # path, which skips them; nines take every digit's.
         least_scan = build(work, "least_scan", LEAST_SCAN_PROGRAM, [])
         per_mib = {}
-        for mebibytes in (16, 64):
-            input_file = work / f"zeros-{mebibytes}"
+        for digit, mebibytes in (("0", 16), ("0", 64), ("9", 16)):
+            input_file = work / f"digits-{digit}-{mebibytes}"
             with open(input_file, "wb") as out:
-                subprocess.run([zeros, str(mebibytes)], stdout=out, check=True)
+                subprocess.run([digits, str(mebibytes), digit], stdout=out, check=True)
             with open(input_file, "rb") as stdin:
-                per_mib[mebibytes] = [count / mebibytes for count in counts([program], stdin)]
-            if mebibytes == 16:
+                per_mib[digit, mebibytes] = [count / mebibytes for count in counts([program], stdin)]
+            if mebibytes == 16 and digit == "0":
                 with open(input_file, "rb") as stdin:
                     least_per_mib = [count / mebibytes for count in counts([least_scan], stdin)]
             input_file.unlink()
-        (ours, our_reads), (theirs, their_reads) = per_mib[16], least_per_mib
+        # The counts are the same in every run: each bar sits about a tenth above
+        # what this build counts, where a real regression crosses it.
+        (ours, our_reads), (theirs, their_reads) = per_mib["0", 16], least_per_mib
         row("instructions per MiB of 0s", f"{ours:,.0f}", f"{theirs:,.0f} (least scan)",
-            ours / theirs, "<= 1.0", ours <= theirs)
+            ours / theirs, "<= 0.6", ours <= 0.6 * theirs)
+        nines = per_mib["9", 16][0]
+        row("instructions per MiB of 9s", f"{nines:,.0f}", f"{theirs:,.0f} (least scan)",
+            nines / theirs, "<= 3.95", nines <= 3.95 * theirs)
         row("read calls per MiB of 0s", f"{our_reads:,.2f}", f"{their_reads:,.2f} (least scan)",
             our_reads / their_reads, "<= 1.1", our_reads <= 1.1 * their_reads)
-        ratio = per_mib[64][0] / per_mib[16][0]
-        row("instructions per MiB of 0s", f"{per_mib[64][0]:,.0f} (64 MiB)",
-            f"{per_mib[16][0]:,.0f} (16 MiB)", ratio, "<= 1.05 (linear)", ratio <= 1.05)
+        ratio = per_mib["0", 64][0] / ours
+        row("instructions per MiB of 0s", f"{per_mib['0', 64][0]:,.0f} (64 MiB)",
+            f"{ours:,.0f} (16 MiB)", ratio, "<= 1.05 (linear)", ratio <= 1.05)
 
         # Speed through a pipe, against wc -c reading the same pipe, for
         # information: the median of runs taken in turn.
         wc_runs, our_runs = [], []
         for _ in range(THROUGHPUT_RUNS):
-            wc_runs.append(piped_cpu_seconds(zeros, THROUGHPUT_MIB, ["wc", "-c"]))
-            our_runs.append(piped_cpu_seconds(zeros, THROUGHPUT_MIB, [program]))
+            wc_runs.append(piped_cpu_seconds(digits, THROUGHPUT_MIB, ["wc", "-c"]))
+            our_runs.append(piped_cpu_seconds(digits, THROUGHPUT_MIB, [program]))
         wc_seconds, our_seconds = statistics.median(wc_runs), statistics.median(our_runs)
         row(f"throughput, {THROUGHPUT_MIB} MiB of 0s piped", f"{THROUGHPUT_MIB / our_seconds:,.0f} MiB/s",
             f"{THROUGHPUT_MIB / wc_seconds:,.0f} MiB/s (wc -c)", wc_seconds / our_seconds,
