@@ -42,6 +42,6 @@ if(CHROMIUM)
                 --scratch ${CMAKE_CURRENT_BINARY_DIR}/phone)
     add_test(NAME offline
         COMMAND ${NODE} ${web_tests}/offline_test.mjs ${browser_test_arguments}
-                --cmake ${CMAKE_COMMAND} --scratch ${CMAKE_CURRENT_BINARY_DIR}/offline)
+                --cmake ${CMAKE_COMMAND} --site-files ${DEC2BIN_SITE_FILES} --scratch ${CMAKE_CURRENT_BINARY_DIR}/offline)
     set_tests_properties(${browser_tests} PROPERTIES TIMEOUT 300)
 endif()

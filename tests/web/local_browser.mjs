@@ -22,11 +22,13 @@ const TYPES = {
 };
 
 // Serves the files under `folder`, and a folder's index.html for the folder;
-// with `compress`, gzipped to a browser that takes it, as static hosts do.
+// with `compress`, gzipped to a browser that takes it, as static hosts do;
+// with `maxAge`, with leave to keep each file that many seconds without
+// asking again, as hosts that let browsers cache do.
 // Resolves with the server's origin ("http://127.0.0.1:PORT"), `serveFrom`,
 // which makes another folder the one served, and `close`, which also drops
 // the connections a browser keeps open: after it, there is no network.
-export function serve(folder, { compress = false } = {}) {
+export function serve(folder, { compress = false, maxAge } = {}) {
   let root = path.resolve(folder);
   const server = http.createServer((request, response) => {
     const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
@@ -36,6 +38,7 @@ export function serve(folder, { compress = false } = {}) {
       return;
     }
     const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" };
+    if (maxAge !== undefined) headers["Cache-Control"] = `max-age=${maxAge}`;
     let body = fs.readFileSync(file);
     if (compress && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
       body = zlib.gzipSync(body, { level: 9 });

@@ -3,11 +3,13 @@
 // visit, and a new version of the site taking over at the next visit
 // online. "No network" is the site's server closed, connections and all.
 //
-//     node offline_test.mjs --site SITE --chromium CHROMIUM --cmake CMAKE
-//                           --node-modules NODE_MODULES --scratch SCRATCH
+//     node offline_test.mjs --site SITE --site-files LIST --chromium CHROMIUM
+//                           --cmake CMAKE --node-modules NODE_MODULES
+//                           --scratch SCRATCH
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -32,11 +34,11 @@ const SERVICE_WORKER_SCRIPT = fileURLToPath(new URL("../../web/service_worker.cm
 
 const shared = sharedChromium({ serveSite: false });
 
-// A visit to the site in a browser context of its own, as a new visitor's,
-// once the page is at its prompt and its service worker holds the page's
-// copy: resolves with the page, and the names of the copies kept.
-async function visit(context, origin) {
-  const opened = await openAtPrompt(context, origin + "/");
+// A visit to the site at `url` in a browser context of its own, as a new
+// visitor's, once the page is at its prompt and its service worker holds
+// the page's copy: resolves with the page, and the names of the copies kept.
+async function visit(context, url) {
+  const opened = await openAtPrompt(context, url);
   const copies = await waitFor(
     () =>
       opened.page.evaluate(async () => {
@@ -119,20 +121,54 @@ test("after one visit, the page opens and converts with no network", async () =>
   }
 });
 
-test("a new version takes over at the next visit online, and only its copy is kept", async () => {
-  // Version B: the same site with its title and style changed, and its
-  // service worker written anew, as a build of it would.
-  const versionB = path.join(options.scratch, "version-b");
+// The site's files, as the build lists them.
+const SITE_FILES = fs.readFileSync(options["site-files"], "utf8").split("\n").filter(Boolean);
+
+// Version B of the site, in the scratch folder under `name`: the same site
+// with its title, its style and one of its modules changed, and its service
+// worker written anew, as a build of it would. A file that an older build
+// left in the folder lies beside it.
+function makeVersionB(name) {
+  const versionB = path.join(options.scratch, name);
   fs.cpSync(options.site, versionB, { recursive: true });
   const index = path.join(versionB, "index.html");
   fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("<title>", "<title>B "));
   fs.appendFileSync(path.join(versionB, "style.css"), "body { --version: b; }\n");
-  execFileSync(options.cmake, [`-DSITE=${versionB}`, "-P", SERVICE_WORKER_SCRIPT]);
+  fs.appendFileSync(path.join(versionB, "terminal_host.mjs"), "// Version B.\n");
+  fs.writeFileSync(path.join(versionB, "main.js"), "// An older build's module.\n");
+  execFileSync(options.cmake, [`-DSITE=${versionB}`, `-DNAMES=${options["site-files"]}`, "-P", SERVICE_WORKER_SCRIPT]);
+  return versionB;
+}
 
+// Each address in the copy `name`, relative to the site, with the SHA-256 of
+// the file kept for it.
+function copyContent(page, name) {
+  return page.evaluate(async (copyName) => {
+    const copy = await caches.open(copyName);
+    const content = {};
+    for (const request of await copy.keys()) {
+      const digest = await crypto.subtle.digest("SHA-256", await (await copy.match(request)).arrayBuffer());
+      const address = new URL(request.url).pathname.slice(1) || "./";
+      content[address] = Array.from(new Uint8Array(digest), (byte) => byte.toString(16).padStart(2, "0")).join("");
+    }
+    return content;
+  }, name);
+}
+
+// What the copy of the site in `folder` should hold: every file that the
+// build lists but the worker, and the folder's own address for its index.
+function expectedCopy(folder) {
+  const sum = (name) => crypto.createHash("sha256").update(fs.readFileSync(path.join(folder, name))).digest("hex");
+  const names = SITE_FILES.filter((name) => name !== "service_worker.js");
+  return Object.fromEntries([...names, "./"].map((name) => [name, sum(name === "./" ? "index.html" : name)]));
+}
+
+test("a new version takes over at the next visit online, and only its copy is kept", async () => {
+  const versionB = makeVersionB("version-b");
   const server = await serve(options.site);
   const context = await shared.browser.createBrowserContext();
   try {
-    const a = await visit(context, server.origin);
+    const a = await visit(context, server.origin + "/");
     assert.equal(a.copies.length, 1);
     await a.page.close();
 
@@ -141,7 +177,7 @@ test("a new version takes over at the next visit online, and only its copy is ke
     server.serveFrom(versionB);
     const inUse = (page) => page.evaluate(() => [document.title.startsWith("B "),
       getComputedStyle(document.body).getPropertyValue("--version").trim()]);
-    const b = await visit(context, server.origin);
+    const b = await visit(context, server.origin + "/");
     assert.deepEqual(await inUse(b.page), [true, "b"], "version B's files are in use");
     await convert(b.page);
     await b.page.close();
@@ -160,6 +196,61 @@ test("a new version takes over at the next visit online, and only its copy is ke
     assert.deepEqual(await inUse(later.page), [true, "b"], "version B's files are kept");
     await convert(later.page);
     assert.deepEqual([...a.errors, ...b.errors, ...later.errors], []);
+  } finally {
+    await context.close();
+    server.close();
+  }
+});
+
+test("a new version's copy holds its own files, where the browser kept the old ones", async () => {
+  // Each file may be kept ten minutes without asking again: the browser's
+  // own cache still holds version A's files when B's worker installs.
+  const versionB = makeVersionB("version-b-kept");
+  const server = await serve(options.site, { maxAge: 600 });
+  const context = await shared.browser.createBrowserContext();
+  try {
+    const a = await visit(context, server.origin + "/");
+    await a.page.close();
+    server.serveFrom(versionB);
+    const b = await openAtPrompt(context, server.origin + "/");
+    await b.page.close();
+    const copies = await newWorkersCopies(context, server.origin, a.copies);
+    assert.equal(copies.length, 1);
+
+    // Offline, with the browser's own cache emptied, the page is B's copy
+    // alone: each of its files is B's, and the copy holds nothing else.
+    server.close();
+    const later = await context.newPage();
+    const client = await later.createCDPSession();
+    await client.send("Network.clearBrowserCache");
+    await later.goto(server.origin + "/", { waitUntil: "load" });
+    await waitForLastLine(later, PROMPT);
+    assert.deepEqual(await copyContent(later, copies[0]), expectedCopy(versionB));
+    assert.ok((await later.title()).startsWith("B "));
+    await convert(later);
+  } finally {
+    await context.close();
+    server.close();
+  }
+});
+
+test("two sites under one host each keep their own copy", async () => {
+  const host = path.join(options.scratch, "host");
+  for (const folder of ["dec2bin", "dec2bin-test"]) {
+    fs.cpSync(options.site, path.join(host, folder), { recursive: true });
+  }
+  const server = await serve(host);
+  const context = await shared.browser.createBrowserContext();
+  try {
+    const first = await visit(context, `${server.origin}/dec2bin/`);
+    await first.page.close();
+    const second = await visit(context, `${server.origin}/dec2bin-test/`);
+    await second.page.close();
+    assert.equal(second.copies.length, 2);
+
+    server.close();
+    const { page } = await openAtPrompt(context, `${server.origin}/dec2bin/`);
+    await convert(page);
   } finally {
     await context.close();
     server.close();

@@ -27,6 +27,7 @@ export const TIMEOUT = 10_000;
 // The command line of a browser test:
 //     node TEST.mjs --site SITE --node-modules NODE_MODULES --scratch SCRATCH
 //                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE]
+//                   [--site-files LIST]
 export const options = parseArgs({
   options: {
     site: { type: "string" },
@@ -35,6 +36,7 @@ export const options = parseArgs({
     chromium: { type: "string" },
     firefox: { type: "string" },
     cmake: { type: "string" },
+    "site-files": { type: "string" },
   },
 }).values;
 
