@@ -60,6 +60,15 @@ def output_paused(terminal):
     terminal.pause_output()
 
 
+def stopped_by(signal_number):
+    return lambda terminal: terminal.wait_until_stopped(by=signal_number)
+
+
+def written_elsewhere(text):
+    """Another program's write to the terminal, waiting while output is paused."""
+    return lambda terminal: terminal.write_from_elsewhere(text)
+
+
 def modes_found_again(terminal):
     terminal.set_found_modes()
 
@@ -368,7 +377,24 @@ class Scenarios(TerminalTestCase):
             "Ctrl-Z while the last newline waits, then fg and Ctrl-Q": (
                 [*key_with_output_paused, ctrl_z, ordering("fg"), typing(CTRL_Q)], 0, b"\n",
                 {"job_control": True}),
+            # Another program's write is waiting too: putting the modes back
+            # waits behind it, and a stop then waits until they are back. (A
+            # Ctrl-Z typed would let the output go on.)
+            "kill -TSTP while the modes wait behind another program's write, then Ctrl-Q": (
+                [output_paused, written_elsewhere(b"elsewhere\r\n"), typing(b"x"), still_running,
+                 sending(signal.SIGTSTP), still_running, typing(CTRL_Q), stopped, modes_are_found,
+                 ordering("fg")],
+                0, b"\n", {"job_control": True}),
         })
+
+    def test_the_wait_line_shown_again_stops_in_the_background_with_tostop(self):
+        # Ctrl-Z, then fg with output paused: the wait line waits to be
+        # shown again. Sent to the background meanwhile, the job stops on
+        # SIGTTOU, as the terminal asks, in place of writing from there.
+        self.play([ctrl_z, output_paused, ordering("fg"), pausing(SETTLE),
+                   sending(signal.SIGSTOP), stopped, ordering("bg"), stopped_by(signal.SIGTTOU),
+                   ordering("fg"), typing(CTRL_Q), shown(2), typing(b"x")],
+                  0, b"\n", job_control=True, tostop=True)
 
     def test_a_background_wait_that_cannot_read_leaves_the_typed_line_alone(self):
         # With SIGTTIN ignored, a read of the terminal from the background

@@ -12,6 +12,7 @@ import struct
 import subprocess
 import sys
 import termios
+import threading
 import time
 import unittest
 
@@ -32,16 +33,18 @@ class Terminal:
     only its standard input and output, not its controlling terminal.
     `ignore` lists signals ignored from the start, as under nohup;
     `environment` adds variables to the program's environment; `typed_ahead`
-    is typed before the program starts."""
+    is typed before the program starts. With tostop, the terminal stops a
+    job that writes to it from the background (stty tostop)."""
 
     def __init__(self, job_control=False, background=False, ignore=(), controlling=True,
-                 environment=None, typed_ahead=b""):
+                 environment=None, typed_ahead=b"", tostop=False):
         self.job_control = job_control
         self.background = background
         self.ignore = ignore
         self.controlling = controlling
         self.environment = environment
         self.typed_ahead = typed_ahead
+        self.tostop = tostop
 
     def __enter__(self):
         self.master, self.slave = os.openpty()
@@ -50,6 +53,8 @@ class Terminal:
         modes = termios.tcgetattr(self.slave)
         modes[6][termios.VMIN] = 2
         modes[6][termios.VTIME] = 3
+        if self.tostop:
+            modes[3] |= termios.TOSTOP
         termios.tcsetattr(self.slave, termios.TCSANOW, modes)
         self.found_modes = termios.tcgetattr(self.slave)
         self.screen = b""
@@ -134,6 +139,20 @@ class Terminal:
         finally:
             fcntl.ioctl(self.master, termios.TIOCPKT, struct.pack("i", 0))
 
+    def write_from_elsewhere(self, text):
+        """Another program writes the text to the terminal, and waits there
+        while its output is paused."""
+        def write(descriptor):
+            try:
+                os.write(descriptor, text)
+            except OSError:  # the terminal closed first
+                pass
+            finally:
+                os.close(descriptor)
+
+        threading.Thread(target=write, args=(os.dup(self.slave),), daemon=True).start()
+        time.sleep(SETTLE)
+
     def type_held(self, keys):
         """Types keys, and waits until the terminal holds them for a reader.
         The terminal takes in what is typed a moment after the write, so a
@@ -170,13 +189,14 @@ class Terminal:
         line, self.report_lines = self.report_lines.split(b"\n", 1)
         return line.decode()
 
-    def wait_until_stopped(self):
-        """Waits until the program has stopped: the job shell's report, or
-        the program's state where no shell looks after it."""
+    def wait_until_stopped(self, by=None):
+        """Waits until the program has stopped (by the signal `by`, if
+        given): the job shell's report, or the program's state where no
+        shell looks after it."""
         if self.job_control:
             report = self.next_report()
-            if not report.startswith("stopped"):
-                raise AssertionError(f"the program did not stop: {report}")
+            if not report.startswith("stopped") or by is not None and report != f"stopped {by}":
+                raise AssertionError(f"the program did not stop as expected: {report}")
             return
         wait_until(lambda: process_state(self.pid) == "T",
                    f"the program did not stop in {program.TIMEOUT} s")
