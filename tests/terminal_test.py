@@ -10,10 +10,11 @@ program found and with nothing of the program's in its input.
 import os
 import signal
 import time
+import unittest
 
 from harness import program
 from harness.program import SETTLE
-from harness.terminal import WAIT, Terminal, TerminalTestCase
+from harness.terminal import WAIT, Terminal, TerminalTestCase, modes_wait_behind_writers
 from harness.texts import HEADING, PROMPT, REFUSAL
 
 # A paste from another window, taken as the key.
@@ -377,15 +378,18 @@ class Scenarios(TerminalTestCase):
             "Ctrl-Z while the last newline waits, then fg and Ctrl-Q": (
                 [*key_with_output_paused, ctrl_z, ordering("fg"), typing(CTRL_Q)], 0, b"\n",
                 {"job_control": True}),
-            # Another program's write is waiting too: putting the modes back
-            # waits behind it, and a stop then waits until they are back. (A
-            # Ctrl-Z typed would let the output go on.)
-            "kill -TSTP while the modes wait behind another program's write, then Ctrl-Q": (
-                [output_paused, written_elsewhere(b"elsewhere\r\n"), typing(b"x"), still_running,
-                 sending(signal.SIGTSTP), still_running, typing(CTRL_Q), stopped, modes_are_found,
-                 ordering("fg")],
-                0, b"\n", {"job_control": True}),
         })
+
+    @unittest.skipUnless(modes_wait_behind_writers(),
+                         "this kernel's terminals do not make a change of modes wait for a write")
+    def test_a_stop_waits_while_the_end_of_the_wait_puts_the_modes_back(self):
+        # Output paused, and another program's write waiting: putting the
+        # modes back waits behind it, and a stop then waits until they are
+        # back. (A Ctrl-Z typed would let the output go on.)
+        self.play([output_paused, written_elsewhere(b"elsewhere\r\n"), typing(b"x"), still_running,
+                   sending(signal.SIGTSTP), still_running, typing(CTRL_Q), stopped, modes_are_found,
+                   ordering("fg")],
+                  0, b"\n", job_control=True)
 
     def test_the_wait_line_shown_again_stops_in_the_background_with_tostop(self):
         # Ctrl-Z, then fg with output paused: the wait line waits to be

@@ -245,6 +245,32 @@ def preloading():
     return {"LD_PRELOAD": program.options.preload, "ASAN_OPTIONS": "verify_asan_link_order=0"}
 
 
+def modes_wait_behind_writers():
+    """Whether this kernel's terminals make a change of modes that drains
+    the output (TCSADRAIN) wait for a write still under way, as recent
+    Linux kernels do. Tried on a terminal of its own, with its output
+    paused."""
+    master, slave = os.openpty()
+    try:
+        termios.tcflow(slave, termios.TCOOFF)
+        writer = threading.Thread(target=os.write, args=(slave, b"x"), daemon=True)
+        writer.start()
+        time.sleep(0.1)
+        change = threading.Thread(
+            target=termios.tcsetattr, args=(slave, termios.TCSADRAIN, termios.tcgetattr(slave)),
+            daemon=True)
+        change.start()
+        change.join(SETTLE)
+        waited = change.is_alive()
+        termios.tcflow(slave, termios.TCOON)
+        writer.join(program.TIMEOUT)
+        change.join(program.TIMEOUT)
+        return waited
+    finally:
+        os.close(master)
+        os.close(slave)
+
+
 def wait_until(holds, failure, interval=0.005):
     """Looks every `interval` seconds until `holds()` is true; fails with
     `failure` after program.TIMEOUT seconds."""
