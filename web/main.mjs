@@ -29,9 +29,36 @@ const touchScreen = navigator.maxTouchPoints > 0;
 const again = touchScreen
   ? "Touchez le terminal ou appuyez sur une touche pour recommencer."
   : "Appuyez sur une touche pour recommencer.";
-const ended = (status) => `Programme termine (code de sortie ${status}). ${again}`;
-const interrupted = `Programme interrompu. ${again}`;
-const failed = (error) => `Programme arrete par une erreur (${error.message}). ${again}`;
+
+// The page's own lines, as the terminal shows them, without accents as the
+// program's texts are, and as a screen reader says them, with their accents.
+const ended = (status) => ({
+  shown: `Programme termine (code de sortie ${status}). ${again}`,
+  heard: `Programme terminé (code de sortie ${status}). ${again}`,
+});
+const interrupted = { shown: `Programme interrompu. ${again}`, heard: `Programme interrompu. ${again}` };
+const failed = (error) => ({
+  shown: `Programme arrete par une erreur (${error.message}). ${again}`,
+  heard: `Programme arrêté par une erreur (${error.message}). ${again}`,
+});
+const notLoaded = (error) => ({
+  shown: `dec2bin n'a pas pu etre charge (${error.message}).`,
+  heard: `dec2bin n'a pas pu être chargé (${error.message}).`,
+});
+
+// Whether the browser keeps a key, at every moment: Tab and Shift+Tab move
+// the focus on, and the function keys and the shortcuts with Ctrl, Alt or
+// Meta do the browser's work (reload, address bar, find). dec2bin uses
+// none of them but Ctrl-C and Ctrl-D. Escape is the browser's too, but at a
+// wait for a key, where it is a key like any other. AltGr, which some
+// keyboards give as Ctrl and Alt, types characters.
+function browsersKey(event, waitingForAKey) {
+  if (event.getModifierState?.("AltGraph")) return false;
+  if (event.key === "Tab" || /^F\d{1,2}$/.test(event.key)) return true;
+  if (event.key === "Escape") return !waitingForAKey();
+  if (event.ctrlKey && !event.altKey && !event.metaKey && /^[cd]$/i.test(event.key)) return false;
+  return event.ctrlKey || event.altKey || event.metaKey;
+}
 
 // The name of the terminal's input between two runs.
 const ASKING_FOR_A_NEW_RUN = "Une touche pour recommencer";
@@ -45,30 +72,41 @@ function onTap(element, tapped) {
   });
 }
 
-// Resolves with the next key typed on the terminal, or the next tap.
+// Resolves with what the next key typed on the terminal typed, or with
+// nothing for the next tap or use of the Enter control.
 function nextKeyOrTap(terminal, taps) {
   return new Promise((resolve) => {
-    const typing = terminal.onData(() => done());
-    taps.next = () => done();
-    function done() {
+    const typing = terminal.onData((data) => done(data));
+    taps.next = () => done("");
+    function done(data) {
       typing.dispose();
       taps.next = null;
-      resolve();
+      resolve(data);
     }
   });
 }
+
+// The key that started a new run, as the first key of it when it is a
+// digit: whoever types a number there gets all of it. Any other key only
+// starts the run, as the line above it asks: a letter pressed to go on is
+// no start of a number.
+const firstKeys = (data) => (/^[0-9]+$/.test(data) ? data : "");
 
 // Keeps the terminal in the part of the window that shows. A phone's
 // on-screen keyboard may cover the bottom of the page without resizing it:
 // then only the visual viewport shrinks, and the terminal shrinks with it,
 // so that the prompt and the cursor stay in view. Pinch-zooming leaves the
-// terminal as it is.
+// terminal as it is. The Enter control, where there is one, stays below the
+// terminal, in view too.
 function fitToVisibleArea(element, terminal, fit) {
   const viewport = window.visualViewport;
+  const control = document.getElementById("enter");
   const refit = () => {
     if (viewport && Math.abs(viewport.scale - 1) < 0.01) {
-      element.style.height = `${viewport.height}px`;
+      const below = control.hidden ? 0 : ENTER_CONTROL_BAR;
+      element.style.height = `${viewport.height - below}px`;
       element.style.top = `${viewport.offsetTop}px`;
+      control.style.top = `${viewport.offsetTop + viewport.height - below}px`;
     }
     fit.fit();
     terminal.scrollToBottom();
@@ -92,6 +130,24 @@ function show(terminal) {
   terminal.focus();
 }
 
+// The height of the bar below the terminal that holds the Enter control, in
+// CSS pixels (style.css).
+const ENTER_CONTROL_BAR = 48;
+
+// On a touch screen, shows the Enter control, whose use calls `entered`: a
+// phone's keyboard of digits may have no Return key. Pressing it leaves the
+// focus, and so the keyboard, in the terminal, and it is no tap on the
+// terminal.
+function showEnterControl(entered) {
+  const control = document.getElementById("enter");
+  if (!touchScreen) return;
+  control.hidden = false;
+  document.body.classList.add("with-enter-control");
+  control.addEventListener("pointerdown", (event) => event.preventDefault());
+  control.addEventListener("pointerup", (event) => event.stopPropagation());
+  control.addEventListener("click", entered);
+}
+
 // Keeps a copy of the site for use with no network (service_worker.js),
 // once the page is up: it would only slow the first visit down.
 function keepForOffline() {
@@ -105,15 +161,18 @@ async function main() {
     document.getElementById("no-webassembly").hidden = false;
     return;
   }
+  // The cursor blinks, unless the user has asked for less motion.
+  const lessMotion = window.matchMedia("(prefers-reduced-motion: reduce)");
   const terminal = new Terminal({
     convertEol: true,
-    cursorBlink: true,
+    cursorBlink: !lessMotion.matches,
     minimumContrastRatio: 4.5,
   });
+  lessMotion.addEventListener("change", () => (terminal.options.cursorBlink = !lessMotion.matches));
   const transcript = createTranscript(document.getElementById("transcript"));
-  const say = (text) => {
-    terminal.write(grey(wrap(text, terminal.cols)));
-    transcript.line(text);
+  const say = ({ shown, heard }) => {
+    terminal.write(grey(wrap(shown, terminal.cols)));
+    transcript.line(heard);
   };
 
   let wasm;
@@ -121,23 +180,31 @@ async function main() {
     wasm = await compiling;
   } catch (error) {
     show(terminal);
-    say(`dec2bin n'a pas pu etre charge (${error.message}).`);
+    say(notLoaded(error));
     throw error;
   }
 
   // A tap goes to the run's host while the program runs, and starts the
-  // next run once it has ended.
+  // next run once it has ended; so does the Enter control, which the host
+  // takes as Enter.
   const taps = { host: null, next: null };
   onTap(document.getElementById("terminal"), () => {
     if (taps.next) taps.next();
     else taps.host?.tap();
   });
+  showEnterControl(() => {
+    if (taps.next) taps.next();
+    else taps.host?.enter();
+  });
+  const waitingForAKey = () => taps.next !== null || (taps.host?.waitsForKey() ?? false);
+  terminal.attachCustomKeyEventHandler((event) => !browsersKey(event, waitingForAKey));
 
   // The first run starts before the terminal is shown, and the terminal
   // once the program waits for input: its first picture holds the prompt.
   let shown = false;
+  let typedAhead = "";
   for (;;) {
-    const host = createTerminalHost(terminal, transcript);
+    const host = createTerminalHost(terminal, transcript, typedAhead);
     taps.host = host;
     const running = Promise.race([run(wasm, host), host.interrupted.then(() => null)]);
     if (!shown) {
@@ -162,9 +229,11 @@ async function main() {
       host.close();
       taps.host = null;
     }
+    // On a line of its own, also after a run that failed in mid-line.
+    if (!host.atLineStart()) terminal.write("\r\n");
     say(line);
     terminal.textarea.setAttribute("aria-label", ASKING_FOR_A_NEW_RUN);
-    await nextKeyOrTap(terminal, taps);
+    typedAhead = firstKeys(await nextKeyOrTap(terminal, taps));
     terminal.write("\r\n\r\n");
   }
 }

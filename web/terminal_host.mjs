@@ -4,27 +4,37 @@
 // While the program reads, what is typed is echoed and gathered into a line:
 // Backspace takes back a character, Enter hands the line over, and Ctrl-D
 // hands over what is typed so far; on an empty line that is nothing, the end
-// of the input. Lines typed before the program reads wait for it. For the
-// wait, single keys: the first key typed once it has begun ends it, whatever
+// of the input. What is typed before the program first reads waits for it,
+// and is echoed after the prompt; so do the keys given at the start, the key
+// that started the run. For the wait, single keys: the first key typed once it has begun ends it, whatever
 // was typed before, and so does a tap on a touch screen, where there may be
 // no key to press. Ctrl-C, at any time, ends the run at once.
 //
 // The lines of the run also go to a transcript (transcript.mjs), for screen
-// readers, and the terminal's input is named by what the program asks.
+// readers, and the terminal's input is named by what the program asks. On
+// the screen, the program's lines break between words where the terminal is
+// too narrow for them; the transcript keeps them as the program wrote them.
 
 const encoder = new TextEncoder();
 
 // The names of the terminal's input while the program asks for the number,
 // and while it waits for a key.
-export const ASKING_FOR_THE_NUMBER = "Nombre decimal a convertir, de 0 a 255";
+export const ASKING_FOR_THE_NUMBER = "Nombre décimal à convertir, de 0 à 255";
 const ASKING_FOR_A_KEY = "Une touche pour continuer";
 
 // A host for one run (see program.mjs) on `terminal`, an xterm.js Terminal,
-// with its lines going to `transcript` too. `interrupted` is a promise that
-// resolves when Ctrl-C ends the run, and `waiting` one that resolves when the
-// program first waits for the user; `tap` is the page's word that the
-// terminal was tapped; `close` lets go of the terminal once the run is over.
-export function createTerminalHost(terminal, transcript) {
+// with its lines going to `transcript` too, and `typedAhead` typed before
+// the run. `interrupted` is a promise that resolves when Ctrl-C ends the run,
+// and `waiting` one that resolves when the program first waits for the
+// user; `tap` is the page's word that the terminal was tapped; `enter`,
+// that its Enter control was used; `waitsForKey` tells whether the program
+// waits for a key; `atLineStart`, whether the
+// terminal's cursor is at the start of a line; `close` lets go of the
+// terminal once the run is over.
+export function createTerminalHost(terminal, transcript, typedAhead = "") {
+  const decoder = new TextDecoder();
+  let beforeFirstRead = typedAhead; // typed before the program first reads
+  let column = 0; // where the next character written goes on its row
   let line = ""; // typed, not yet handed over
   let handedOver = []; // Uint8Arrays not yet read; an empty one ends the input
   let pendingRead = null; // { size, resolve } while the program waits for input
@@ -33,6 +43,29 @@ export function createTerminalHost(terminal, transcript) {
   const interrupted = new Promise((resolve) => (interrupt = resolve));
   let wait;
   const waiting = new Promise((resolve) => (wait = resolve));
+
+  // Writes text to the terminal, breaking it between words where a word
+  // would not fit on what is left of the row. A word wider than the row
+  // breaks where the row ends.
+  function show(text) {
+    let shown = "";
+    for (const piece of text.split(/( |\r\n|\r|\n|\x08)/)) {
+      if (piece === "\r\n" || piece === "\n" || piece === "\r") {
+        column = 0;
+      } else if (piece === "\x08") {
+        column = Math.max(0, column - 1);
+      } else if (piece !== "") {
+        const width = Array.from(piece).length;
+        if (piece !== " " && column > 0 && column + width > terminal.cols) {
+          shown += "\r\n";
+          column = 0;
+        }
+        column = (column + width) % terminal.cols;
+      }
+      shown += piece;
+    }
+    terminal.write(shown);
+  }
 
   function handOver(text) {
     handedOver.push(encoder.encode(text));
@@ -59,14 +92,14 @@ export function createTerminalHost(terminal, transcript) {
     if (data.startsWith("\x1b")) return;
     for (const character of data) {
       if (character === "\r" || character === "\n") {
-        terminal.write("\r\n");
+        show("\r\n");
         transcript.line(line);
         handOver(line + "\n");
         line = "";
       } else if (character === "\x7f" || character === "\b") {
         if (line !== "") {
           line = Array.from(line).slice(0, -1).join("");
-          terminal.write("\b \b");
+          show("\b \b");
         }
       } else if (character === "\x04") {
         transcript.line(line);
@@ -74,7 +107,7 @@ export function createTerminalHost(terminal, transcript) {
         line = "";
       } else if (character >= " ") {
         line += character;
-        terminal.write(character);
+        show(character);
       }
     }
     serveRead();
@@ -94,25 +127,37 @@ export function createTerminalHost(terminal, transcript) {
     terminal.textarea?.setAttribute("aria-label", label);
   }
 
-  const typing = terminal.onData((data) => {
+  // What is typed, or given by the Enter control.
+  function received(data) {
     if (data === "\x03") {
       typing.dispose();
-      terminal.write("^C\r\n");
+      show("^C\r\n");
       interrupt();
+    } else if (beforeFirstRead !== null) {
+      beforeFirstRead += data;
     } else if (!keyPressed()) {
       editLine(data);
     }
-  });
+  }
+  const typing = terminal.onData(received);
 
   return {
     interrupted,
     waiting,
     tap: keyPressed,
+    enter: () => received("\r"),
+    waitsForKey: () => pendingKey !== null,
+    atLineStart: () => column === 0,
     close: () => typing.dispose(),
     isTerminal: () => true,
     read(size) {
       name(ASKING_FOR_THE_NUMBER);
       wait();
+      if (beforeFirstRead !== null) {
+        const typed = beforeFirstRead;
+        beforeFirstRead = null;
+        editLine(typed);
+      }
       return new Promise((resolve) => {
         pendingRead = { size, resolve };
         serveRead();
@@ -123,13 +168,14 @@ export function createTerminalHost(terminal, transcript) {
       // not count.
       line = "";
       handedOver = [];
+      beforeFirstRead = null;
       transcript.flush();
       name(ASKING_FOR_A_KEY);
       wait();
       return new Promise((resolve) => (pendingKey = resolve));
     },
     write(fd, bytes) {
-      terminal.write(bytes);
+      show(decoder.decode(bytes, { stream: true }));
       transcript.output(bytes);
     },
   };

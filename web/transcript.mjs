@@ -1,21 +1,40 @@
 // What a screen reader hears of the runs. The terminal draws its rows for the
 // eye only, so the page keeps, beside it, a log of the same lines as text:
 // visually hidden, and a polite live region (role "log"), which announces
-// each line added to it. Lines go in whole, never a character at a time:
-// the program's lines once it ends them, what the user typed once Enter
-// hands it over, the wait line once the program waits for the key, and the
-// page's own lines. The whole of the runs stays there, to be read back.
+// what is added to it. Lines go in whole, never a character at a time: the
+// program's lines once it ends them, what the user typed once Enter hands
+// it over, the wait line once the program waits for the key, and the page's
+// own lines. The whole of the runs stays there, to be read back, a line to
+// a paragraph.
+//
+// The lines that come together (what was typed, the heading, the answer and
+// the wait line come in one go) go into the log together, in one group:
+// Chromium announces lines added one by one in an order of its own, and a
+// group as one text, in the order of its lines.
+//
+// An answer, eight binary digits, goes in with a space between its digits:
+// a voice reads a run of digits as a decimal number, "11001000" as eleven
+// million one thousand, and the digits one by one as they are.
 
 // A transcript into `log`, an element with role "log".
 export function createTranscript(log) {
   const decoder = new TextDecoder();
   let partial = ""; // what the program has written of a line not yet ended
+  let group = null; // the lines that will go into the log together
 
   function add(text) {
     if (text === "") return; // nothing to hear
     const line = document.createElement("p");
-    line.textContent = text;
-    log.append(line);
+    line.textContent = /^[01]{8}$/.test(text) ? Array.from(text).join(" ") : text;
+    if (group === null) {
+      group = document.createElement("div");
+      // Once the page has finished with what came together.
+      setTimeout(() => {
+        log.append(group);
+        group = null;
+      });
+    }
+    group.append(line);
   }
 
   // The line the program has begun, complete or not.

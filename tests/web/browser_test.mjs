@@ -68,6 +68,23 @@ function failFirstInstance(page) {
   }, PLANTED);
 }
 
+// Once the page has `failWrite` set, the program's next write fails, as a
+// trap would. After 12 and Ctrl-D, the run fails in mid-line, after the 12
+// that the terminal echoed, as it writes its answer.
+const PLANTED_IN_WRITE = "ecriture refusee";
+function failWriteWhenAsked(page) {
+  return page.evaluateOnNewDocument((message) => {
+    const decode = TextDecoder.prototype.decode;
+    TextDecoder.prototype.decode = function (...args) {
+      if (window.failWrite) {
+        window.failWrite = false;
+        throw new Error(message);
+      }
+      return decode.apply(this, args);
+    };
+  }, PLANTED_IN_WRITE);
+}
+
 // Each case: what the user does on a freshly loaded page, once it shows the
 // prompt (or the line `until`), the whole screen that it ends on, and the
 // errors the console shows, if any. `prepare` plants a fault.
@@ -177,6 +194,30 @@ const cases = {
     },
     screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED, "", PROMPT, "5", HEADING, "00000101", WAIT],
   },
+  "200 typed straight after a run is the next run's number": {
+    async act(page) {
+      await page.keyboard.type("5\n");
+      await waitForLastRow(page, WAIT);
+      await page.keyboard.press("x");
+      await waitForLastRow(page, ENDED);
+      // The 2 starts the run, and is the first digit of its number.
+      await page.keyboard.type("200\n");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, "5", HEADING, "00000101", WAIT, ENDED, "", PROMPT, "200", HEADING, "11001000", WAIT],
+  },
+  "a run that fails in mid-line ends with its line on a row of its own": {
+    prepare: failWriteWhenAsked,
+    async act(page) {
+      await page.keyboard.type("12");
+      await ctrl(page, "d");
+      await page.evaluate(() => (window.failWrite = true));
+      await ctrl(page, "d");
+      await waitForLastRow(page, `Programme arrete par une erreur (${PLANTED_IN_WRITE}). ${AGAIN}`);
+    },
+    screen: [PROMPT, "12", `Programme arrete par une erreur (${PLANTED_IN_WRITE}). ${AGAIN}`],
+    errors: [new RegExp(PLANTED_IN_WRITE)],
+  },
   "a run that fails ends with a line of its own, and the next run works": {
     prepare: failFirstInstance,
     until: `Programme arrete par une erreur (${PLANTED}). ${AGAIN}`,
@@ -211,6 +252,80 @@ for (const browserName of ["Chromium", "Firefox"]) {
             "asked another host");
           assert.equal(errors.length, expectedErrors.length, `errors in the console: ${errors}`);
           errors.forEach((error, i) => assert.match(error, expectedErrors[i]));
+        } finally {
+          await page.close();
+        }
+      });
+    }
+
+    // Where the program is, from a fresh page at the prompt, and the last
+    // row the screen shows there.
+    const states = {
+      "at the prompt": { reach: async () => {}, last: PROMPT },
+      "at the wait": {
+        async reach(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+        },
+        last: WAIT,
+      },
+      "at the end of a run": {
+        async reach(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await page.keyboard.press("x");
+          await waitForLastRow(page, ENDED);
+        },
+        last: ENDED,
+      },
+    };
+    // The browser's own keys: reload, the next pane, the address bar, reload,
+    // find, the address bar.
+    const browsersKeys = [["F5"], ["F6"], ["Control", "l"], ["Control", "r"], ["Control", "f"], ["Alt", "d"]];
+    for (const [state, { reach, last }] of Object.entries(states)) {
+      test(`${state}, Tab and Shift+Tab leave the terminal, and the browser keeps its keys`, async () => {
+        const { page } = await openAtPrompt(browsers[browserName], server.origin + "/");
+        try {
+          await reach(page);
+          // Each key that reaches the window, and whether the page took it
+          // (it would have stopped it on its way, or prevented what it
+          // does); the browser does nothing with it after, here.
+          await page.evaluate(() => {
+            window.keys = [];
+            window.addEventListener("keydown", (event) => {
+              if (["Control", "Alt", "Shift"].includes(event.key)) return;
+              window.keys.push(`${event.key}${event.defaultPrevented ? " taken" : ""}`);
+              if (event.key !== "Tab") event.preventDefault();
+            });
+          });
+          for (const keys of browsersKeys) {
+            for (const key of keys) await page.keyboard.down(key);
+            for (const key of [...keys].reverse()) await page.keyboard.up(key);
+          }
+          assert.deepEqual(await page.evaluate(() => window.keys), browsersKeys.map((keys) => keys.at(-1)));
+          await sleep(300);
+          assert.equal((await screen(page)).at(-1), last, "a browser's key reached the program");
+
+          // A headless browser has no address bar to take the focus next:
+          // a button before the page's content and one after it stand for
+          // what a browser has around the page.
+          await page.evaluate(() => {
+            for (const [id, where] of [["before", "prepend"], ["after", "append"]]) {
+              const button = document.createElement("button");
+              button.id = id;
+              button.textContent = id;
+              document.body[where](button);
+            }
+          });
+          const focused = () => page.evaluate(() => document.activeElement.id);
+          await page.keyboard.press("Tab");
+          assert.equal(await focused(), "after", "Tab did not move the focus on");
+          await page.focus(".xterm-helper-textarea");
+          await page.keyboard.down("Shift");
+          await page.keyboard.press("Tab");
+          await page.keyboard.up("Shift");
+          assert.equal(await focused(), "before", "Shift+Tab did not move the focus back");
+          assert.equal((await screen(page)).at(-1), last, "Tab reached the program");
         } finally {
           await page.close();
         }

@@ -20,6 +20,7 @@ import {
   HEADING,
   PROMPT,
   WAIT,
+  heard,
   openAtPrompt,
   options,
   sharedChromium,
@@ -80,7 +81,7 @@ async function newWorkersCopies(context, origin, oldCopies) {
 async function convert(page) {
   await page.keyboard.type("200\n");
   await waitForLastLine(page, WAIT);
-  assert.deepEqual((await transcript(page)).slice(-4), ["200", HEADING, "11001000", WAIT]);
+  assert.deepEqual((await transcript(page)).slice(-4), ["200", HEADING, "11001000", WAIT].map(heard));
 }
 
 test("the manifest makes the page an app that installs, in French", async () => {

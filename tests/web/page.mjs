@@ -21,6 +21,16 @@ export const ENDED = `Programme termine (code de sortie 0). ${AGAIN}`;
 export const ENDED_BY_TAP = `Programme termine (code de sortie 0). ${AGAIN_BY_TAP}`;
 export const INTERRUPTED = `Programme interrompu. ${AGAIN}`;
 
+// A line as the transcript holds it for a screen reader: the page's own
+// words with their accents, and an answer's eight digits apart, so that a
+// voice says them one by one.
+export function heard(line) {
+  return line
+    .replace("Programme termine", "Programme terminé")
+    .replace("Programme arrete", "Programme arrêté")
+    .replace(/^[01]{8}$/, (digits) => Array.from(digits).join(" "));
+}
+
 // How long a step waits for what it expects.
 export const TIMEOUT = 10_000;
 
@@ -73,14 +83,14 @@ export function waitForLastRow(page, last) {
 
 // The lines of the page's transcript, which screen readers hear.
 export function transcript(page) {
-  return page.$$eval("#transcript > *", (lines) => lines.map((line) => line.textContent));
+  return page.$$eval("#transcript p", (lines) => lines.map((line) => line.textContent));
 }
 
-// Waits until the transcript's last line is `last`: on a narrow screen,
-// the terminal wraps the long lines over several rows.
+// Waits until the transcript's last line is `last` (as heard): on a narrow
+// screen, the terminal wraps the long lines over several rows.
 export function waitForLastLine(page, last) {
   return waitFor(
-    async () => (await transcript(page)).at(-1) === last,
+    async () => (await transcript(page)).at(-1) === heard(last),
     async () => `waited for "${last}"; the transcript holds:\n${(await transcript(page)).join("\n")}`,
   );
 }

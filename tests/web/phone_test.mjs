@@ -23,6 +23,7 @@ import {
   sharedChromium,
   sleep,
   testHomeLeftAlone,
+  heard,
   transcript,
   waitFor,
   waitForLastLine,
@@ -75,7 +76,7 @@ test("a tap ends the wait and starts the next run; a tap at the prompt brings th
     await waitForLastLine(page, ENDED_BY_TAP);
     await tapTheTerminal(page);
     await waitForLastLine(page, PROMPT);
-    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_BY_TAP, PROMPT]);
+    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_BY_TAP, PROMPT].map(heard));
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
@@ -130,7 +131,7 @@ test("a composing keyboard's digits are taken once", async () => {
     await client.detach();
     await page.keyboard.press("Enter");
     await waitForLastLine(page, WAIT);
-    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", WAIT]);
+    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", WAIT].map(heard));
     assert.deepEqual(errors, []);
   } finally {
     await page.close();

@@ -18,6 +18,7 @@ import {
   REFUSAL,
   WAIT,
   ctrl,
+  heard,
   openAtPrompt,
   options,
   sharedChromium,
@@ -31,19 +32,21 @@ const AXE = createRequire(path.resolve(options["node-modules"], "..", "package.j
 
 const shared = sharedChromium();
 
-// Before the page loads: a record of every change to its live region, and
-// the page's content security policy set aside, for axe-core only.
+// Before the page loads: a record of every change to its live region, each
+// addition as the lines it holds, and the page's content security policy
+// set aside, for axe-core only.
 async function listen(page) {
   await page.setBypassCSP(true);
   await page.evaluateOnNewDocument(() => {
     window.announced = [];
     const inLog = (node) => node.parentElement?.closest("#transcript");
+    const lines = (node) => (node.matches("p") ? [node] : [...node.querySelectorAll("p")]).map((p) => p.textContent);
     new MutationObserver((records) => {
       for (const record of records) {
         if (record.type === "characterData" && inLog(record.target)) {
-          window.announced.push(`changed: ${record.target.textContent}`);
+          window.announced.push([`changed: ${record.target.textContent}`]);
         }
-        for (const node of record.addedNodes) if (inLog(node)) window.announced.push(node.textContent);
+        for (const node of record.addedNodes) if (inLog(node)) window.announced.push(lines(node));
       }
     }).observe(document, { childList: true, characterData: true, subtree: true });
   });
@@ -115,15 +118,17 @@ function lowContrastTexts(page) {
   });
 }
 
-// What the user types at the prompt, and the lines announced from the
-// page's opening to the wait: whole lines, what was typed once handed over.
+// What the user types at the prompt, and what the log announces from the
+// page's opening to the wait, each addition as its lines: whole lines, what
+// was typed once handed over, and the lines that come together in one
+// addition, in their order.
 const typings = {
   "200 and Enter": {
     async type(page) {
       await page.keyboard.type("200");
       await page.keyboard.press("Enter");
     },
-    lines: [PROMPT, "200", HEADING, "11001000", WAIT],
+    announced: [[PROMPT], ["200", HEADING, "11001000", WAIT]],
   },
   "2051, two Backspaces, 0 and Enter": {
     async type(page) {
@@ -132,11 +137,11 @@ const typings = {
       await page.keyboard.press("Backspace");
       await page.keyboard.type("0\n");
     },
-    lines: [PROMPT, "200", HEADING, "11001000", WAIT],
+    announced: [[PROMPT], ["200", HEADING, "11001000", WAIT]],
   },
   "abc and Enter": {
     type: (page) => page.keyboard.type("abc\n"),
-    lines: [PROMPT, "abc", REFUSAL, WAIT],
+    announced: [[PROMPT], ["abc", REFUSAL, WAIT]],
   },
   "12, Ctrl-D, Ctrl-D": {
     async type(page) {
@@ -144,19 +149,20 @@ const typings = {
       await ctrl(page, "d");
       await ctrl(page, "d");
     },
-    lines: [PROMPT, "12", HEADING, "00001100", WAIT],
+    announced: [[PROMPT], ["12"], [HEADING, "00001100", WAIT]],
   },
 };
 
-for (const [name, { type, lines }] of Object.entries(typings)) {
-  test(`${name}: each line announced whole, and in the tree`, async () => {
+for (const [name, { type, announced: additions }] of Object.entries(typings)) {
+  test(`${name}: each line announced whole, in order, and in the tree`, async () => {
     const { page } = await open();
     try {
       await type(page);
       await waitForLastLine(page, WAIT);
-      assert.deepEqual(await announced(page), lines);
+      const expected = additions.map((lines) => lines.map(heard));
+      assert.deepEqual(await announced(page), expected);
       const tree = await accessibilityTree(page);
-      assert.deepEqual(tree.log, { live: "polite", lines });
+      assert.deepEqual(tree.log, { live: "polite", lines: expected.flat() });
     } finally {
       await page.close();
     }
@@ -166,7 +172,7 @@ for (const [name, { type, lines }] of Object.entries(typings)) {
 test("a whole run: the input named by what it asks, axe-core content, every text readable", async () => {
   const { page, errors } = await open();
   try {
-    assert.deepEqual((await accessibilityTree(page)).input, ["Nombre decimal a convertir, de 0 a 255"]);
+    assert.deepEqual((await accessibilityTree(page)).input, ["Nombre décimal à convertir, de 0 à 255"]);
     assert.deepEqual(await axeViolations(page), [], "at the prompt");
 
     await page.keyboard.type("200\n");
@@ -187,7 +193,7 @@ test("a whole run: the input named by what it asks, axe-core content, every text
     await waitForLastLine(page, WAIT);
     assert.deepEqual((await accessibilityTree(page)).log.lines, [
       PROMPT, "200", HEADING, "11001000", WAIT, ENDED, PROMPT, "5", HEADING, "00000101", WAIT,
-    ]);
+    ].map(heard));
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
