@@ -199,8 +199,9 @@ async function main() {
   const waitingForAKey = () => taps.next !== null || (taps.host?.waitsForKey() ?? false);
   terminal.attachCustomKeyEventHandler((event) => !browsersKey(event, waitingForAKey));
 
-  // The first run starts before the terminal is shown, and the terminal
-  // once the program waits for input: its first picture holds the prompt.
+  // The terminal is shown as the first run starts, while its program is
+  // made: so the program writes to a terminal of the window's width, and
+  // its lines break between words there.
   let shown = false;
   let typedAhead = "";
   for (;;) {
@@ -208,10 +209,9 @@ async function main() {
     taps.host = host;
     const running = Promise.race([run(wasm, host), host.interrupted.then(() => null)]);
     if (!shown) {
-      await Promise.race([host.waiting, running.catch(() => null)]);
-      await new Promise((resolve) => terminal.write("", resolve));
       show(terminal);
       shown = true;
+      await Promise.race([host.waiting, running.catch(() => null)]);
       keepForOffline();
     }
     // A run that fails (a trap in the program, an instance that cannot be

@@ -20,6 +20,7 @@ import {
   WAIT,
   openAtPrompt,
   options,
+  screen,
   sharedChromium,
   sleep,
   testHomeLeftAlone,
@@ -108,10 +109,57 @@ test("the prompt and the cursor stay in view when the on-screen keyboard opens",
         };
         const cursorRow = document.querySelector(".xterm-rows .xterm-cursor")?.closest(".xterm-rows > div");
         const promptRow = cursorRow?.previousElementSibling;
-        return Boolean(promptRow?.textContent.endsWith("(0<nombre<255)") && shown(promptRow) && shown(cursorRow));
+        const enter = document.getElementById("enter");
+        return Boolean(promptRow?.textContent.endsWith("(0<nombre<255)") && shown(promptRow) && shown(cursorRow) &&
+          shown(enter));
       });
     await waitFor(inView, () => "the prompt or the cursor is out of view");
     await page.screenshot({ path: path.join(options.scratch, "phone-keyboard.png") });
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test("the Enter control hands the line over, ends the wait and starts a run, and the keyboard stays", async () => {
+  const { page, errors } = await open();
+  try {
+    const control = await page.$("#enter");
+    const box = await control.boundingBox();
+    assert.ok(box && box.width >= 24 && box.height >= 24, `an Enter control of ${box?.width} by ${box?.height} px`);
+    const { role, name } = await page.accessibility.snapshot({ root: control });
+    assert.deepEqual([role, name], ["button", "Entrée"]);
+
+    const tapTheControl = () => page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    const inputFocused = () => page.evaluate(() => document.activeElement.classList.contains("xterm-helper-textarea"));
+    await page.keyboard.type("200");
+    await tapTheControl();
+    await waitForLastLine(page, WAIT);
+    assert.ok(await inputFocused(), "the control took the focus, and the keyboard would close");
+    await tapTheControl();
+    await waitForLastLine(page, ENDED_BY_TAP);
+    await tapTheControl();
+    await waitForLastLine(page, PROMPT);
+    assert.ok(await inputFocused(), "the control took the focus, and the keyboard would close");
+    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_BY_TAP, PROMPT].map(heard));
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test("on a narrow screen the program's lines break between words, and the transcript keeps them whole", async () => {
+  const { page, errors } = await open();
+  try {
+    await page.keyboard.type("200\n");
+    await waitForLastLine(page, WAIT);
+    const rows = await screen(page);
+    // The prompt's rows, then the typed line, and so on: the prompt's words
+    // are whole on its rows.
+    const promptRows = rows.slice(0, rows.indexOf("200"));
+    assert.ok(promptRows.length > 1, "the prompt fits one row: the screen is not narrow");
+    assert.equal(promptRows.join(" "), PROMPT);
+    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", WAIT].map(heard));
     assert.deepEqual(errors, []);
   } finally {
     await page.close();

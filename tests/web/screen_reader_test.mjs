@@ -21,8 +21,10 @@ import {
   heard,
   openAtPrompt,
   options,
+  sleep,
   sharedChromium,
   testHomeLeftAlone,
+  waitFor,
   waitForLastLine,
 } from "./page.mjs";
 
@@ -119,9 +121,8 @@ function lowContrastTexts(page) {
 }
 
 // What the user types at the prompt, and what the log announces from the
-// page's opening to the wait, each addition as its lines: whole lines, what
-// was typed once handed over, and the lines that come together in one
-// addition, in their order.
+// page's opening to the wait: whole lines, what was typed once handed over,
+// and the lines that come together in one addition, in their order.
 const typings = {
   "200 and Enter": {
     async type(page) {
@@ -159,8 +160,15 @@ for (const [name, { type, announced: additions }] of Object.entries(typings)) {
     try {
       await type(page);
       await waitForLastLine(page, WAIT);
+      // Every line in order, and the lines of each group in one addition
+      // (keys typed quickly may bring two groups into one).
       const expected = additions.map((lines) => lines.map(heard));
-      assert.deepEqual(await announced(page), expected);
+      const added = await announced(page);
+      assert.deepEqual(added.flat(), expected.flat());
+      for (const group of expected) {
+        assert.ok(added.some((addition) => addition.join("\n").includes(group.join("\n"))),
+          `${JSON.stringify(group)} came in more than one addition: ${JSON.stringify(added)}`);
+      }
       const tree = await accessibilityTree(page);
       assert.deepEqual(tree.log, { live: "polite", lines: expected.flat() });
     } finally {
@@ -197,6 +205,74 @@ test("a whole run: the input named by what it asks, axe-core content, every text
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
+  }
+});
+
+// How much of the focused cursor's cell stands out from the terminal's
+// background, as the screen shows it: the share of its pixels whose colour
+// is far from that of the empty cell beside it. Read from a screenshot,
+// decoded in a blank tab.
+async function cursorStandsOut(page) {
+  const cell = await (await page.$(".xterm-rows .xterm-cursor")).boundingBox();
+  const clip = { x: cell.x, y: cell.y, width: cell.width * 3, height: cell.height };
+  const png = await page.screenshot({ clip, encoding: "base64" });
+  const decoder = await shared.browser.newPage();
+  try {
+    return await decoder.evaluate(async (data, cellWidth) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data}`;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      const scale = image.width / (cellWidth * 3);
+      const pixels = (x, width) => context.getImageData(Math.round(x * scale), 0, Math.round(width * scale), image.height).data;
+      const empty = pixels(cellWidth * 2, cellWidth);
+      const background = [empty[0], empty[1], empty[2]];
+      const cursor = pixels(0, cellWidth);
+      let far = 0;
+      for (let i = 0; i < cursor.length; i += 4) {
+        const distance = Math.max(...[0, 1, 2].map((c) => Math.abs(cursor[i + c] - background[c])));
+        if (distance > 128) far++;
+      }
+      return far / (cursor.length / 4);
+    }, png, cell.width);
+  } finally {
+    await decoder.close();
+  }
+}
+
+test("forced colours: the focused cursor stands out, still; reduced motion: it does not blink", async () => {
+  // Puppeteer knows no forced colours: Chromium's own protocol does, for as
+  // long as its session lasts.
+  let session;
+  const forced = await openAtPrompt(shared.browser, shared.server.origin + "/", {
+    async prepare(page) {
+      session = await page.createCDPSession();
+      await session.send("Emulation.setEmulatedMedia", { features: [{ name: "forced-colors", value: "active" }] });
+    },
+  });
+  try {
+    // Two looks, half a blink apart: the cursor shows at both.
+    for (const look of [0, 1]) {
+      const share = await cursorStandsOut(forced.page);
+      assert.ok(share > 0.5, `look ${look}: ${(share * 100).toFixed(0)}% of the cursor's cell stands out`);
+      await sleep(600);
+    }
+  } finally {
+    await session.detach();
+    await forced.page.close();
+  }
+  const still = await openAtPrompt(shared.browser, shared.server.origin + "/", {
+    prepare: (page) => page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]),
+  });
+  try {
+    const blinking = () => still.page.$eval(".xterm-rows .xterm-cursor", (cursor) => cursor.classList.contains("xterm-cursor-blink"));
+    assert.equal(await blinking(), false, "the cursor blinks with reduced motion asked for");
+    await still.page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "no-preference" }]);
+    await waitFor(blinking, () => "the cursor does not blink again once motion is allowed");
+  } finally {
+    await still.page.close();
   }
 });
 
