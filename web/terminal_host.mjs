@@ -87,6 +87,17 @@ export function createTerminalHost(terminal, transcript, typedAhead = "") {
     }
   }
 
+  // Keeps what is typed, not yet handed over, in the terminal's input too,
+  // where a screen reader reads it back before Enter, and hears what
+  // Backspace takes away. The terminal draws the line itself; its input
+  // only holds it.
+  function keepInInput() {
+    const input = terminal.textarea;
+    if (!input || input.value === line) return;
+    input.value = line;
+    input.setSelectionRange(line.length, line.length);
+  }
+
   function editLine(data) {
     // An arrow or function key means nothing to the line.
     if (data.startsWith("\x1b")) return;
@@ -110,6 +121,7 @@ export function createTerminalHost(terminal, transcript, typedAhead = "") {
         show(character);
       }
     }
+    keepInInput();
     serveRead();
   }
 
@@ -131,6 +143,8 @@ export function createTerminalHost(terminal, transcript, typedAhead = "") {
   function received(data) {
     if (data === "\x03") {
       typing.dispose();
+      line = "";
+      keepInInput();
       show("^C\r\n");
       interrupt();
     } else if (beforeFirstRead !== null) {
@@ -167,6 +181,7 @@ export function createTerminalHost(terminal, transcript, typedAhead = "") {
       // As at a Linux terminal, what was typed before the wait began does
       // not count.
       line = "";
+      keepInInput();
       handedOver = [];
       beforeFirstRead = null;
       transcript.flush();

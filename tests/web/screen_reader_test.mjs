@@ -70,8 +70,10 @@ async function accessibilityTree(page) {
       : (node.childIds ?? []).flatMap((id) => (byId.has(id) ? texts(byId.get(id)) : []));
   const log = nodes.find((node) => node.role?.value === "log");
   const property = (node, name) => node.properties?.find((p) => p.name === name)?.value.value;
+  const textboxes = nodes.filter((node) => node.role?.value === "textbox");
   return {
-    input: nodes.filter((node) => node.role?.value === "textbox").map((node) => node.name?.value),
+    input: textboxes.map((node) => node.name?.value),
+    typed: textboxes.map((node) => node.value?.value ?? ""),
     log: log && { live: property(log, "live"), lines: texts(log) },
   };
 }
@@ -202,6 +204,23 @@ test("a whole run: the input named by what it asks, axe-core content, every text
     assert.deepEqual((await accessibilityTree(page)).log.lines, [
       PROMPT, "200", HEADING, "11001000", WAIT, ENDED, PROMPT, "5", HEADING, "00000101", WAIT,
     ].map(heard));
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test("what is typed can be read back before Enter, and Backspace takes it from the input", async () => {
+  const { page, errors } = await open();
+  try {
+    const typed = async () => (await accessibilityTree(page)).typed;
+    await page.keyboard.type("12");
+    assert.deepEqual(await typed(), ["12"]);
+    await page.keyboard.press("Backspace");
+    assert.deepEqual(await typed(), ["1"]);
+    await page.keyboard.type("0\n");
+    await waitForLastLine(page, WAIT);
+    assert.deepEqual(await typed(), [""], "the input still holds the line handed over");
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
