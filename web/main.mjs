@@ -8,6 +8,7 @@ import { FitAddon } from "./addon-fit.mjs";
 import { compiling } from "./compile.mjs";
 import { run } from "./program.mjs";
 import { ASKING_FOR_THE_NUMBER, createTerminalHost } from "./terminal_host.mjs";
+import { followTextMetrics } from "./text_metrics.mjs";
 import { createTranscript } from "./transcript.mjs";
 
 // The page's own lines, in grey, apart from the program's. The terminal
@@ -127,6 +128,10 @@ function show(terminal) {
   terminal.open(element);
   terminal.textarea.setAttribute("inputmode", "numeric");
   fitToVisibleArea(element, terminal, fit);
+  followTextMetrics(terminal, element, () => {
+    fit.fit();
+    terminal.scrollToBottom();
+  });
   terminal.focus();
 }
 

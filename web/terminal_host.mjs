@@ -35,6 +35,7 @@ export function createTerminalHost(terminal, transcript, typedAhead = "") {
   const decoder = new TextDecoder();
   let beforeFirstRead = typedAhead; // typed before the program first reads
   let column = 0; // where the next character written goes on its row
+  let rowFull = false; // whether the last row written was filled to its end
   let line = ""; // typed, not yet handed over
   let handedOver = []; // Uint8Arrays not yet read; an empty one ends the input
   let pendingRead = null; // { size, resolve } while the program waits for input
@@ -47,20 +48,28 @@ export function createTerminalHost(terminal, transcript, typedAhead = "") {
   // Writes text to the terminal, breaking it between words where a word
   // would not fit on what is left of the row. A word wider than the row
   // breaks where the row ends.
+  // A space that would begin a row, after a word that ended the row above
+  // at its last cell, is left out.
   function show(text) {
     let shown = "";
     for (const piece of text.split(/( |\r\n|\r|\n|\x08)/)) {
+      if (piece === "") continue;
+      const rowFilled = column === 0 && rowFull;
+      rowFull = false;
       if (piece === "\r\n" || piece === "\n" || piece === "\r") {
         column = 0;
       } else if (piece === "\x08") {
         column = Math.max(0, column - 1);
-      } else if (piece !== "") {
+      } else if (piece === " " && rowFilled) {
+        continue;
+      } else {
         const width = Array.from(piece).length;
         if (piece !== " " && column > 0 && column + width > terminal.cols) {
           shown += "\r\n";
           column = 0;
         }
         column = (column + width) % terminal.cols;
+        rowFull = column === 0;
       }
       shown += piece;
     }

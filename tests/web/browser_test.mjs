@@ -332,6 +332,39 @@ for (const browserName of ["Chromium", "Firefox"]) {
       });
     }
 
+    test("with WCAG's text spacing at 320 px, every row is whole, and the words too", async () => {
+      const { page } = await openAtPrompt(browsers[browserName], server.origin + "/", {
+        prepare: (page) => page.setViewport({ width: 320, height: 640 }),
+      });
+      try {
+        // The style that WCAG's text spacing criterion (1.4.12) asks a page
+        // to bear, set as a reader's bookmarklet sets it.
+        await page.addStyleTag({
+          content: `* { line-height: 1.5 !important; letter-spacing: 0.12em !important;
+            word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }`,
+        });
+        await sleep(300);
+        await page.keyboard.type("200\n");
+        await waitForLastRow(page, "continuer...");
+        const cut = await page.evaluate(() => {
+          const screen = document.querySelector(".xterm-screen").getBoundingClientRect();
+          return [...document.querySelectorAll(".xterm-rows > div")].flatMap((row) => {
+            const text = document.createRange();
+            text.selectNodeContents(row);
+            const { right, bottom } = text.getBoundingClientRect();
+            const whole = right <= screen.right + 0.5 && bottom <= row.getBoundingClientRect().bottom + 0.5;
+            return row.textContent.trim() && !whole ? [row.textContent.trim()] : [];
+          });
+        });
+        assert.deepEqual(cut, [], "rows cut at their end or their bottom");
+        const rows = await screen(page);
+        assert.equal(rows.slice(0, rows.indexOf("200")).join(" "), PROMPT);
+        assert.equal(rows.slice(rows.indexOf("11001000") + 1).join(" "), WAIT);
+      } finally {
+        await page.close();
+      }
+    });
+
     test("the page is in French, with a title, and the terminal has the focus", async () => {
       const { page } = await openAtPrompt(browsers[browserName], server.origin + "/");
       try {
