@@ -8,6 +8,7 @@ import { FitAddon } from "./addon-fit.mjs";
 import { compiling } from "./compile.mjs";
 import { run } from "./program.mjs";
 import { ASKING_FOR_THE_NUMBER, createTerminalHost } from "./terminal_host.mjs";
+import { createSteps, sumLine } from "./steps.mjs";
 import { followTextMetrics } from "./text_metrics.mjs";
 import { createTranscript } from "./transcript.mjs";
 
@@ -115,11 +116,12 @@ function fitToVisibleArea(element, terminal, fit) {
   refit();
   (viewport ?? window).addEventListener("resize", refit);
   viewport?.addEventListener("scroll", refit);
+  return refit;
 }
 
 // Shows the terminal in the page, fitted to the window and with the focus.
 // Its input asks a phone for its keyboard of digits: every number that
-// converts is digits.
+// converts is digits. Returns what fits it again to the room it has.
 function show(terminal) {
   const element = document.getElementById("terminal");
   const fit = new FitAddon();
@@ -127,12 +129,13 @@ function show(terminal) {
   Terminal.strings.promptLabel = ASKING_FOR_THE_NUMBER;
   terminal.open(element);
   terminal.textarea.setAttribute("inputmode", "numeric");
-  fitToVisibleArea(element, terminal, fit);
+  const refit = fitToVisibleArea(element, terminal, fit);
   followTextMetrics(terminal, element, () => {
     fit.fit();
     terminal.scrollToBottom();
   });
   terminal.focus();
+  return refit;
 }
 
 // The height of the bar below the terminal that holds the Enter control, in
@@ -175,6 +178,8 @@ async function main() {
   });
   lessMotion.addEventListener("change", () => (terminal.options.cursorBlink = !lessMotion.matches));
   const transcript = createTranscript(document.getElementById("transcript"));
+  let refit = () => {};
+  const steps = createSteps(document.getElementById("steps"), () => refit());
   const say = ({ shown, heard }) => {
     terminal.write(grey(wrap(shown, terminal.cols)));
     transcript.line(heard);
@@ -184,7 +189,7 @@ async function main() {
   try {
     wasm = await compiling;
   } catch (error) {
-    show(terminal);
+    refit = show(terminal);
     say(notLoaded(error));
     throw error;
   }
@@ -210,11 +215,18 @@ async function main() {
   let shown = false;
   let typedAhead = "";
   for (;;) {
-    const host = createTerminalHost(terminal, transcript, typedAhead);
+    // The steps of the last answer, until the next run begins; its sum goes
+    // into the transcript right after the answer.
+    steps.hide();
+    const answered = (digits) => {
+      steps.show(digits);
+      transcript.line(sumLine(Number.parseInt(digits, 2)));
+    };
+    const host = createTerminalHost(terminal, transcript, { typedAhead, answered });
     taps.host = host;
     const running = Promise.race([run(wasm, host), host.interrupted.then(() => null)]);
     if (!shown) {
-      show(terminal);
+      refit = show(terminal);
       shown = true;
       await Promise.race([host.waiting, running.catch(() => null)]);
       keepForOffline();

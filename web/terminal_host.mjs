@@ -23,15 +23,16 @@ export const ASKING_FOR_THE_NUMBER = "Nombre décimal à convertir, de 0 à 255"
 const ASKING_FOR_A_KEY = "Une touche pour continuer";
 
 // A host for one run (see program.mjs) on `terminal`, an xterm.js Terminal,
-// with its lines going to `transcript` too, and `typedAhead` typed before
-// the run. `interrupted` is a promise that resolves when Ctrl-C ends the run,
+// with its lines going to `transcript` too, `typedAhead` typed before the
+// run, and `answered` called with each line of eight binary digits that the
+// program writes, its answer. `interrupted` is a promise that resolves when Ctrl-C ends the run,
 // and `waiting` one that resolves when the program first waits for the
 // user; `tap` is the page's word that the terminal was tapped; `enter`,
 // that its Enter control was used; `waitsForKey` tells whether the program
 // waits for a key; `atLineStart`, whether the
 // terminal's cursor is at the start of a line; `close` lets go of the
 // terminal once the run is over.
-export function createTerminalHost(terminal, transcript, typedAhead = "") {
+export function createTerminalHost(terminal, transcript, { typedAhead = "", answered = () => {} } = {}) {
   const decoder = new TextDecoder();
   let beforeFirstRead = typedAhead; // typed before the program first reads
   let column = 0; // where the next character written goes on its row
@@ -200,7 +201,7 @@ export function createTerminalHost(terminal, transcript, typedAhead = "") {
     },
     write(fd, bytes) {
       show(decoder.decode(bytes, { stream: true }));
-      transcript.output(bytes);
+      for (const line of transcript.output(bytes)) if (/^[01]{8}$/.test(line)) answered(line);
     },
   };
 }

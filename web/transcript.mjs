@@ -44,11 +44,13 @@ export function createTranscript(log) {
   }
 
   return {
-    // What the program writes, as bytes: its complete lines go in.
+    // What the program writes, as bytes: its complete lines go in. Returns
+    // them.
     output(bytes) {
       const lines = (partial + decoder.decode(bytes, { stream: true })).split("\n");
       partial = lines.pop();
       lines.forEach(add);
+      return lines;
     },
     // The program waits for the user: what it has written of a line goes in.
     flush,

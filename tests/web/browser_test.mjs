@@ -27,11 +27,13 @@ import {
   WAIT,
   AGAIN,
   ctrl,
+  heard,
   homeListing,
   openAtPrompt,
   options,
   screen,
   sleep,
+  transcript,
   waitForLastRow,
 } from "./page.mjs";
 
@@ -233,6 +235,40 @@ const cases = {
   },
 };
 
+// What the steps show for each line typed: the answer's digits, the sum,
+// and for some the whole table, a row to each place value (the number left
+// before, whether the place value fits, the digit, what is left after);
+// null where the program refuses the line. The reading is the program's:
+// 0007 is 7, 12abc is 12. A refusal comes after an answer, whose steps it
+// takes away.
+const none = (left) => (place) => [String(place), String(left), `non : ${left} < ${place}`, "0", String(left)];
+const STEPS = {
+  "200": {
+    digits: "11001000",
+    sum: "200 = 128 + 64 + 8",
+    rows: [
+      ["128", "200", "oui : 200 \u2265 128", "1", "72"],
+      ["64", "72", "oui : 72 \u2265 64", "1", "8"],
+      ["32", "8", "non : 8 < 32", "0", "8"],
+      ["16", "8", "non : 8 < 16", "0", "8"],
+      ["8", "8", "oui : 8 \u2265 8", "1", "0"],
+      ...[4, 2, 1].map(none(0)),
+    ],
+  },
+  "256": null,
+  "0": {
+    digits: "00000000",
+    sum: "0 ne contient aucune valeur de position : ses huit chiffres sont des 0.",
+    rows: [128, 64, 32, 16, 8, 4, 2, 1].map(none(0)),
+  },
+  "1": { digits: "00000001", sum: "1 = 1" },
+  "127": { digits: "01111111", sum: "127 = 64 + 32 + 16 + 8 + 4 + 2 + 1" },
+  "128": { digits: "10000000", sum: "128 = 128" },
+  "255": { digits: "11111111", sum: "255 = 128 + 64 + 32 + 16 + 8 + 4 + 2 + 1" },
+  "0007": { digits: "00000111", sum: "7 = 4 + 2 + 1" },
+  "12abc": { digits: "00001100", sum: "12 = 8 + 4" },
+};
+
 for (const browserName of ["Chromium", "Firefox"]) {
   describe(browserName, () => {
     let first = true;
@@ -360,6 +396,44 @@ for (const browserName of ["Chromium", "Firefox"]) {
         const rows = await screen(page);
         assert.equal(rows.slice(0, rows.indexOf("200")).join(" "), PROMPT);
         assert.equal(rows.slice(rows.indexOf("11001000") + 1).join(" "), WAIT);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test("each answer shows how its digits came, from the program's answer; a refusal shows nothing", async () => {
+      const { page, errors } = await openAtPrompt(browsers[browserName], server.origin + "/");
+      try {
+        for (const [typed, expected] of Object.entries(STEPS)) {
+          await page.keyboard.type(`${typed}\n`);
+          await waitForLastRow(page, WAIT);
+          const shown = await page.evaluate(() => {
+            const text = (element) => element.textContent.replace(/\u00a0/g, " ");
+            const section = document.getElementById("steps");
+            return section.hidden ? null : {
+              digits: [...document.querySelectorAll("#steps-digits td")].map(text).join(""),
+              rows: [...document.querySelectorAll("#steps-table tbody tr")].map((row) => [...row.children].map(text)),
+              sum: text(document.getElementById("steps-sum")),
+            };
+          });
+          if (expected === null) {
+            assert.equal(shown, null, `${typed}: steps shown after a refusal`);
+          } else {
+            assert.equal(shown?.digits, expected.digits, typed);
+            assert.equal(shown.sum, expected.sum, typed);
+            assert.deepEqual(shown.rows.map((row) => row[0]), ["128", "64", "32", "16", "8", "4", "2", "1"]);
+            assert.deepEqual(shown.rows.map((row) => row[3]).join(""), expected.digits, `${typed}: digits of the steps`);
+            if (expected.rows) assert.deepEqual(shown.rows, expected.rows, typed);
+            // In the transcript, the sum follows the answer.
+            const lines = await transcript(page);
+            assert.deepEqual(lines.slice(-3), [heard(expected.digits), expected.sum, WAIT]);
+          }
+          await page.keyboard.press("x");
+          await waitForLastRow(page, ENDED);
+          await page.keyboard.press("x");
+          await waitForLastRow(page, PROMPT);
+        }
+        assert.deepEqual(errors, []);
       } finally {
         await page.close();
       }

@@ -11,6 +11,8 @@ import { createRequire } from "node:module";
 import path from "node:path";
 import { test } from "node:test";
 
+import { puppeteerFrom } from "./local_browser.mjs";
+
 import {
   ENDED,
   HEADING,
@@ -111,7 +113,7 @@ function lowContrastTexts(page) {
     for (let text = walker.nextNode(); text; text = walker.nextNode()) {
       const element = text.parentElement;
       const box = element.getBoundingClientRect();
-      const shown = box.width > 1 && box.height > 1 && box.bottom > 0 && box.right > 0 && element.checkVisibility();
+      const shown = box.width > 1 && box.height > 1 && box.bottom > 0 && box.right > 0 && element.checkVisibility({ visibilityProperty: true });
       if (!text.textContent.trim() || !shown) continue;
       const [fore, back] = [getComputedStyle(element).color, background(element)];
       const [lighter, darker] = [luminance(fore), luminance(back)].sort((a, b) => b - a);
@@ -131,7 +133,7 @@ const typings = {
       await page.keyboard.type("200");
       await page.keyboard.press("Enter");
     },
-    announced: [[PROMPT], ["200", HEADING, "11001000", WAIT]],
+    announced: [[PROMPT], ["200", HEADING, "11001000", "200 = 128 + 64 + 8", WAIT]],
   },
   "2051, two Backspaces, 0 and Enter": {
     async type(page) {
@@ -140,7 +142,7 @@ const typings = {
       await page.keyboard.press("Backspace");
       await page.keyboard.type("0\n");
     },
-    announced: [[PROMPT], ["200", HEADING, "11001000", WAIT]],
+    announced: [[PROMPT], ["200", HEADING, "11001000", "200 = 128 + 64 + 8", WAIT]],
   },
   "abc and Enter": {
     type: (page) => page.keyboard.type("abc\n"),
@@ -152,7 +154,7 @@ const typings = {
       await ctrl(page, "d");
       await ctrl(page, "d");
     },
-    announced: [[PROMPT], ["12"], [HEADING, "00001100", WAIT]],
+    announced: [[PROMPT], ["12"], [HEADING, "00001100", "12 = 8 + 4", WAIT]],
   },
 };
 
@@ -202,7 +204,7 @@ test("a whole run: the input named by what it asks, axe-core content, every text
     await page.keyboard.type("5\n");
     await waitForLastLine(page, WAIT);
     assert.deepEqual((await accessibilityTree(page)).log.lines, [
-      PROMPT, "200", HEADING, "11001000", WAIT, ENDED, PROMPT, "5", HEADING, "00000101", WAIT,
+      PROMPT, "200", HEADING, "11001000", "200 = 128 + 64 + 8", WAIT, ENDED, PROMPT, "5", HEADING, "00000101", "5 = 4 + 1", WAIT,
     ].map(heard));
     assert.deepEqual(errors, []);
   } finally {
@@ -224,6 +226,55 @@ test("what is typed can be read back before Enter, and Backspace takes it from t
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
+  }
+});
+
+test("the steps of an answer: tables with headers, named in French; axe-core, contrast, 14 px and nothing sideways, wide, as a phone and at 320 px", async () => {
+  const phone = puppeteerFrom(options["node-modules"]).KnownDevices["Pixel 5"];
+  const sizes = {
+    desktop: (page) => page.setViewport({ width: 1280, height: 800 }),
+    phone: (page) => page.emulate(phone),
+    "320 px": (page) => page.emulate({ ...phone, viewport: { ...phone.viewport, width: 320 } }),
+  };
+  for (const [size, prepare] of Object.entries(sizes)) {
+    const { page, errors } = await openAtPrompt(shared.browser, shared.server.origin + "/", {
+      async prepare(page) {
+        await listen(page);
+        await prepare(page);
+      },
+    });
+    try {
+      await page.keyboard.type("200\n");
+      await waitForLastLine(page, WAIT);
+      const shot = (name) => page.screenshot({ path: path.join(options.scratch, `${name}-${size.replace(" ", "")}.png`) });
+      await shot("steps");
+      await page.$eval("#steps", (steps) => steps.scrollIntoView());
+      await shot("steps-scrolled");
+      const client = await page.createCDPSession();
+      const { nodes } = await client.send("Accessibility.getFullAXTree");
+      await client.detach();
+      const named = (role) => nodes.filter((node) => node.role?.value === role && !node.ignored).map((node) => node.name?.value);
+      assert.deepEqual(named("region"), ["Comment viennent les huit chiffres de 200"], size);
+      assert.deepEqual(named("table"), [
+        "Les valeurs de position et leurs chiffres",
+        "Chaque valeur de position, de 128 a 1 : si elle tient dans ce qui reste, le chiffre est 1 et on la retire",
+      ], size);
+      assert.equal(named("rowheader").length, 2 + 8, `${size}: the tables' row headers`);
+      assert.equal(named("columnheader").length, 8 + 5, `${size}: the tables' column headers`);
+      assert.deepEqual(await axeViolations(page), [], size);
+      assert.deepEqual(await lowContrastTexts(page), [], size);
+      const layout = await page.evaluate(() => ({
+        sideways: document.documentElement.scrollWidth - window.innerWidth,
+        smallest: Math.min(...[...document.querySelectorAll("#steps *")]
+          .filter((element) => element.textContent.trim())
+          .map((element) => parseFloat(getComputedStyle(element).fontSize))),
+      }));
+      assert.ok(layout.sideways <= 0, `${size}: ${layout.sideways} px to scroll sideways`);
+      assert.ok(layout.smallest >= 14, `${size}: text of ${layout.smallest} px`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
   }
 });
 
