@@ -8,18 +8,25 @@
 //
 //     node bench/web_bench.mjs BUILD_DIR [--chromium CHROMIUM]
 //
-// BUILD_DIR is the web build's tree (build/web): the site is its site/, the
-// widget and the tools come from the npm packages that its tests installed,
-// and the scratch files, Chromium's profile and home among them, go into
-// its bench/.
+// BUILD_DIR is the web build's tree (build/web): the site is its site/,
+// whose files its site_files.txt lists, the widget and the tools come from
+// the npm packages that its tests installed, and the scratch files,
+// Chromium's profile and home among them, go into its bench/.
 //
-// Lighthouse's performance score rests on timing, which a busy machine
-// stretches: it ran 98 to 99 here on a quiet machine, and 78 with two busy
-// processes and a CI run beside it. Noise only ever slows a page down, so it
-// can pull a run's score down but never push it up: the bar is on the best
-// of several runs, which a busy machine cannot fake, and a page that has
-// really grown slower misses in every run. Its other three scores do not
-// rest on timing, and every run must reach their bars.
+// Lighthouse's performance score rests on timing: it simulates a phone from
+// how long the page's tasks took here. A busy machine stretches those tasks
+// while another process holds the processor, and so the score: from 98 or 99
+// on a quiet machine down to 85 with two busy processes beside the bench.
+// Lighthouse's own calibration does not help, since its benchmark index
+// stayed between 1840 and 2210 under that load, as quiet. What load cannot
+// stretch is the work itself: each task's thread time, the processor time
+// the page's thread spent on it, which the trace holds beside its length.
+// So each run's trace is audited twice: as recorded, for the score that
+// Lighthouse would show, printed without a bar; and with every task shrunk
+// to its thread time, whose total blocking time and score carry the bars.
+// Noise can still only slow, never speed: the bars are on the best of the
+// runs. The other three scores do not rest on timing, and every run must
+// reach their bars.
 
 import fs from "node:fs";
 import { createRequire } from "node:module";
@@ -47,16 +54,25 @@ const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
 const TIME_BAR = 1.75;
 const LOADS = 41; // of each page, taken in turn
 const WARM_UPS = 3; // of each page, before those
-const PERFORMANCE_BAR = 95; // Lighthouse's performance score, the best of the runs
+// Lighthouse's performance score and total blocking time from the page's
+// thread time, the best of the runs. With a build looping beside the bench
+// and the page's tests running too, the best score was 99 and the least
+// blocking time 45 to 63 ms in each of 20 runs (Lighthouse's own score fell
+// to 80); with a tenth of a second more work before the prompt, 94 to 97
+// and 170 to 235 ms.
+const PERFORMANCE_BAR = 97;
+const BLOCKING_BAR = 120; // milliseconds
 const SCORE_BAR = 100; // its other scores, in every run
 const LIGHTHOUSE_RUNS = 5;
 const CATEGORIES = ["performance", "accessibility", "best-practices", "seo"];
 
 const rows = []; // figure, ours, yardstick, bar, met
 
-// Each file of the page, raw and gzipped as a server would send it.
+// Each file of the page, raw and gzipped as a server would send it: the
+// files that the build lists, whatever else lies in the folder.
 let total = 0;
-for (const name of fs.readdirSync(site).sort()) {
+const names = fs.readFileSync(path.join(build, "site_files.txt"), "utf8").split("\n").filter(Boolean);
+for (const name of names.sort()) {
   const bytes = fs.readFileSync(path.join(site, name));
   const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
   total += gzipped;
@@ -154,55 +170,100 @@ for (let i = 0; i < LOADS; i++) {
 server.close();
 
 // Each pair of loads, taken one after the other, sees the same load on a
-// busy machine: the bar is on the median of their ratios.
+// busy machine: the bar is on the median of their ratios. The ratio of the
+// least time of each page to the other's is shown beside it, without a bar:
+// noise only ever slows a load, but the least of each page comes from the
+// quietest moment of its own. With a build looping beside the bench and the
+// page's tests running too, that ratio ran from 1.14 to 1.81 in 20 runs,
+// where the paired median ran from 1.24 to 1.56.
+const least = (values) => Math.min(...values);
 const ratio = median(ours.map((milliseconds, i) => milliseconds / theirs[i]));
 rows.push([
-  `navigation to prompt, median of ${LOADS}`,
-  `${median(ours).toFixed(0)} ms`,
-  `${median(theirs).toFixed(0)} ms (empty terminal); median ratio ${ratio.toFixed(2)}`,
+  `navigation to prompt, median of ${LOADS} pairs`,
+  `${median(ours).toFixed(0)} ms (least ${least(ours).toFixed(0)})`,
+  `${median(theirs).toFixed(0)} ms (least ${least(theirs).toFixed(0)}), empty terminal; median ratio ${ratio.toFixed(2)}, least to least ${(least(ours) / least(theirs)).toFixed(2)}`,
   `<= ${TIME_BAR}x`,
   ratio <= TIME_BAR,
 ]);
 
+// Each task of a trace shrunk to its thread time, and what it holds with
+// it, in proportion, so that each event stays inside the task. A task
+// recorded without thread time, and the time between tasks, stay as they are.
+function toThreadTime(events) {
+  const threads = new Map();
+  for (const event of events) {
+    const thread = `${event.pid}:${event.tid}`;
+    if (!threads.has(thread)) threads.set(thread, []);
+    threads.get(thread).push(event);
+  }
+  for (const threadEvents of threads.values()) {
+    threadEvents.sort((a, b) => a.ts - b.ts);
+    let start = 0;
+    let end = 0;
+    let scale = 1;
+    for (const event of threadEvents) {
+      if (event.ts >= end && event.ph === "X" && event.name === "RunTask" && event.dur > 0 && event.tdur !== undefined) {
+        [start, end, scale] = [event.ts, event.ts + event.dur, Math.min(1, event.tdur / event.dur)];
+      } else if (event.ts >= end || !["X", "B", "E", "I", "i", "R"].includes(event.ph)) {
+        continue;
+      }
+      event.ts = start + (event.ts - start) * scale;
+      if (event.dur !== undefined) event.dur *= scale;
+    }
+  }
+}
+
 // Lighthouse, as for a phone (its default), on the site served compressed,
-// in the same Chromium: it reaches it through its debugging port.
+// in the same Chromium: it reaches it through its debugging port. Each run
+// gathers into a folder of its own, which is then audited as it is, then
+// with its trace in thread time.
 const lighthouse = (
   await import(pathToFileURL(createRequire(path.join(nodeModules, "..", "package.json")).resolve("lighthouse")))
 ).default;
 const compressed = await serve(site, { compress: true });
 const port = Number(new URL(browser.wsEndpoint()).port);
-const scores = Object.fromEntries(CATEGORIES.map((category) => [category, []]));
+const settings = { port, logLevel: "error", onlyCategories: CATEGORIES };
+const audit = async (folder) => (await lighthouse(undefined, { ...settings, auditMode: folder })).lhr;
+const recorded = [];
+const threadTime = [];
 for (let i = 0; i < LIGHTHOUSE_RUNS; i++) {
-  const result = await lighthouse(`${compressed.origin}/`, {
-    port,
-    logLevel: "error",
-    output: "json",
-    onlyCategories: CATEGORIES,
-  });
-  for (const category of CATEGORIES) {
-    scores[category].push(Math.round(result.lhr.categories[category].score * 100));
-  }
+  const folder = path.join(scratch, `lighthouse-${i}`);
+  await lighthouse(`${compressed.origin}/`, { ...settings, gatherMode: folder });
+  recorded.push(await audit(folder));
+  const traceFile = path.join(folder, "defaultPass.trace.json");
+  const trace = JSON.parse(fs.readFileSync(traceFile, "utf8"));
+  toThreadTime(trace.traceEvents);
+  fs.writeFileSync(traceFile, JSON.stringify(trace));
+  threadTime.push(await audit(folder));
 }
 compressed.close();
 await browser.close();
 
-const best = Math.max(...scores.performance);
+const score = (report, category) => Math.round(report.categories[category].score * 100);
+const blocking = (report) => report.audits["total-blocking-time"].numericValue;
+const bestScore = Math.max(...threadTime.map((report) => score(report, "performance")));
+const leastBlocking = Math.min(...threadTime.map(blocking));
 rows.push([
-  `Lighthouse performance, best of ${LIGHTHOUSE_RUNS}`,
-  `${best}`,
-  `runs: ${scores.performance.join(", ")}`,
+  `Lighthouse performance in thread time, best of ${LIGHTHOUSE_RUNS}`,
+  `${bestScore}`,
+  `runs: ${threadTime.map((report) => score(report, "performance")).join(", ")}; as recorded: ${recorded
+    .map((report) => score(report, "performance"))
+    .join(", ")}`,
   `>= ${PERFORMANCE_BAR}`,
-  best >= PERFORMANCE_BAR,
+  bestScore >= PERFORMANCE_BAR,
+]);
+rows.push([
+  `Lighthouse total blocking time in thread time, least of ${LIGHTHOUSE_RUNS}`,
+  `${leastBlocking.toFixed(0)} ms`,
+  `runs: ${threadTime.map((report) => blocking(report).toFixed(0)).join(", ")} ms; as recorded: ${recorded
+    .map((report) => blocking(report).toFixed(0))
+    .join(", ")} ms`,
+  `<= ${BLOCKING_BAR} ms`,
+  leastBlocking <= BLOCKING_BAR,
 ]);
 for (const category of CATEGORIES.slice(1)) {
-  const worst = Math.min(...scores[category]);
-  rows.push([
-    `Lighthouse ${category}, worst of ${LIGHTHOUSE_RUNS}`,
-    `${worst}`,
-    "",
-    `>= ${SCORE_BAR}`,
-    worst >= SCORE_BAR,
-  ]);
+  const worst = Math.min(...recorded.map((report) => score(report, category)));
+  rows.push([`Lighthouse ${category}, worst of ${LIGHTHOUSE_RUNS}`, `${worst}`, "", `>= ${SCORE_BAR}`, worst >= SCORE_BAR]);
 }
 
 const header = ["figure", "ours", "yardstick", "bar", "met"];
