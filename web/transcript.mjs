@@ -5,12 +5,14 @@
 // program's lines once it ends them, what the user typed once Enter hands
 // it over, the wait line once the program waits for the key, and the page's
 // own lines. The whole of the runs stays there, to be read back, a line to
-// a paragraph.
+// a row.
 //
-// The lines that come together (what was typed, the heading, the answer and
-// the wait line come in one go) go into the log together, in one group:
-// Chromium announces lines added one by one in an order of its own, and a
-// group as one text, in the order of its lines.
+// The lines that come together (what was typed, the heading, the answer,
+// its sum and the wait line come in one go) go into the log together, as
+// one paragraph with a line break between its lines: one addition, which
+// a screen reader says whole and in order. Lines added one by one come out
+// of Chromium in an order of its own, and Orca, given several additions
+// at once by Firefox, says only the last.
 //
 // An answer, eight binary digits, goes in with a space between its digits:
 // a voice reads a run of digits as a decimal number, "11001000" as eleven
@@ -24,17 +26,17 @@ export function createTranscript(log) {
 
   function add(text) {
     if (text === "") return; // nothing to hear
-    const line = document.createElement("p");
-    line.textContent = /^[01]{8}$/.test(text) ? Array.from(text).join(" ") : text;
     if (group === null) {
-      group = document.createElement("div");
+      group = document.createElement("p");
       // Once the page has finished with what came together.
       setTimeout(() => {
         log.append(group);
         group = null;
       });
+    } else {
+      group.append(document.createElement("br"));
     }
-    group.append(line);
+    group.append(/^[01]{8}$/.test(text) ? Array.from(text).join(" ") : text);
   }
 
   // The line the program has begun, complete or not.

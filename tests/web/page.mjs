@@ -83,7 +83,9 @@ export function waitForLastRow(page, last) {
 
 // The lines of the page's transcript, which screen readers hear.
 export function transcript(page) {
-  return page.$$eval("#transcript p", (lines) => lines.map((line) => line.textContent));
+  return page.$$eval("#transcript p", (groups) =>
+    groups.flatMap((group) => [...group.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE))
+      .map((line) => line.textContent));
 }
 
 // Waits until the transcript's last line is `last` (as heard): on a narrow

@@ -44,7 +44,7 @@ async function listen(page) {
   await page.evaluateOnNewDocument(() => {
     window.announced = [];
     const inLog = (node) => node.parentElement?.closest("#transcript");
-    const lines = (node) => (node.matches("p") ? [node] : [...node.querySelectorAll("p")]).map((p) => p.textContent);
+    const lines = (node) => [...node.childNodes].filter((child) => child.nodeType === Node.TEXT_NODE).map((text) => text.textContent);
     new MutationObserver((records) => {
       for (const record of records) {
         if (record.type === "characterData" && inLog(record.target)) {
