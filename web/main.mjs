@@ -215,14 +215,15 @@ async function main() {
   let shown = false;
   let typedAhead = "";
   for (;;) {
-    // The steps of the last answer, until the next run begins; its sum goes
+    // The steps of the last answer stay until the next line is handed over:
+    // the next answer replaces them, and a refusal leaves none. The sum goes
     // into the transcript right after the answer.
-    steps.hide();
     const answered = (digits) => {
       steps.show(digits);
       transcript.line(sumLine(Number.parseInt(digits, 2)));
     };
-    const host = createTerminalHost(terminal, transcript, { typedAhead, answered });
+    const handedOver = () => steps.hide();
+    const host = createTerminalHost(terminal, transcript, { typedAhead, answered, handedOver });
     taps.host = host;
     const running = Promise.race([run(wasm, host), host.interrupted.then(() => null)]);
     if (!shown) {

@@ -24,15 +24,16 @@ const ASKING_FOR_A_KEY = "Une touche pour continuer";
 
 // A host for one run (see program.mjs) on `terminal`, an xterm.js Terminal,
 // with its lines going to `transcript` too, `typedAhead` typed before the
-// run, and `answered` called with each line of eight binary digits that the
-// program writes, its answer. `interrupted` is a promise that resolves when Ctrl-C ends the run,
+// run, `answered` called with each line of eight binary digits that the
+// program writes, its answer, and `handedOver` with each line the user
+// hands over. `interrupted` is a promise that resolves when Ctrl-C ends the run,
 // and `waiting` one that resolves when the program first waits for the
 // user; `tap` is the page's word that the terminal was tapped; `enter`,
 // that its Enter control was used; `waitsForKey` tells whether the program
 // waits for a key; `atLineStart`, whether the
 // terminal's cursor is at the start of a line; `close` lets go of the
 // terminal once the run is over.
-export function createTerminalHost(terminal, transcript, { typedAhead = "", answered = () => {} } = {}) {
+export function createTerminalHost(terminal, transcript, { typedAhead = "", answered = () => {}, handedOver: lineHandedOver = () => {} } = {}) {
   const decoder = new TextDecoder();
   let beforeFirstRead = typedAhead; // typed before the program first reads
   let column = 0; // where the next character written goes on its row
@@ -116,6 +117,7 @@ export function createTerminalHost(terminal, transcript, { typedAhead = "", answ
         show("\r\n");
         transcript.line(line);
         handOver(line + "\n");
+        lineHandedOver();
         line = "";
       } else if (character === "\x7f" || character === "\b") {
         if (line !== "") {
@@ -125,6 +127,7 @@ export function createTerminalHost(terminal, transcript, { typedAhead = "", answ
       } else if (character === "\x04") {
         transcript.line(line);
         handOver(line);
+        lineHandedOver();
         line = "";
       } else if (character >= " ") {
         line += character;
