@@ -34,6 +34,8 @@ import {
   screen,
   sleep,
   transcript,
+  waitFor,
+  waitForLastLine,
   waitForLastRow,
 } from "./page.mjs";
 
@@ -374,14 +376,17 @@ for (const browserName of ["Chromium", "Firefox"]) {
       });
       try {
         // The style that WCAG's text spacing criterion (1.4.12) asks a page
-        // to bear, set as a reader's bookmarklet sets it.
+        // to bear, set as a reader's bookmarklet sets it; then the terminal
+        // takes its new rows, a line and a half high.
+        const rowHeight = () => page.$eval(".xterm-rows > div", (row) => row.getBoundingClientRect().height);
+        const before = await rowHeight();
         await page.addStyleTag({
           content: `* { line-height: 1.5 !important; letter-spacing: 0.12em !important;
             word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }`,
         });
-        await sleep(300);
+        await waitFor(async () => (await rowHeight()) > before * 1.2, () => "the rows kept their height");
         await page.keyboard.type("200\n");
-        await waitForLastRow(page, "continuer...");
+        await waitForLastLine(page, WAIT);
         const cut = await page.evaluate(() => {
           const screen = document.querySelector(".xterm-screen").getBoundingClientRect();
           return [...document.querySelectorAll(".xterm-rows > div")].flatMap((row) => {
