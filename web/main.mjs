@@ -215,9 +215,8 @@ async function main() {
   let shown = false;
   let typedAhead = "";
   for (;;) {
-    // The steps of the last answer stay until the next line is handed over:
-    // the next answer replaces them, and a refusal leaves none. The sum goes
-    // into the transcript right after the answer.
+    // An answer's steps stay until the next line is handed over, and its
+    // sum follows it in the transcript.
     const answered = (digits) => {
       steps.show(digits);
       transcript.line(sumLine(Number.parseInt(digits, 2)));

@@ -1,13 +1,10 @@
-// How the program found the eight digits of its answer, shown beside the
-// terminal (below it on a narrow screen): the eight place values, 128 to 1,
-// each with its digit under it; each step, from 128 down to 1, with the
-// number left before it, whether the place value fits in it (digit 1, and
-// what is left after taking it away) or not (digit 0); and the sum that
-// results, such as 200 = 128 + 64 + 8. That is the program's own method.
-//
+// How the program found the eight digits of its answer, beside the terminal
+// (below it on a narrow screen): the place values, 128 to 1, each with its
+// digit; each step, with the number left before it and whether the place
+// value fits in it (digit 1, and it is taken away) or not (digit 0); and
+// the sum, such as 200 = 128 + 64 + 8. That is the program's own method.
 // The steps come from the digits the program printed, never from what was
-// typed: the program alone decides how a typed line reads. Its texts are
-// without accents, as the page's other visible texts are.
+// typed: how a typed line reads is the program's alone.
 
 const PLACES = [128, 64, 32, 16, 8, 4, 2, 1];
 
@@ -27,9 +24,8 @@ function cell(row, tag, text, scope) {
   return element;
 }
 
-// A steps view in `section`, which holds the tables and the sum line that
-// index.html lays out: `show(digits)` fills it from an answer of eight
-// digits and shows it; `hide()` takes it away. `moved` is called when the
+// The steps view in `section` (index.html): `show(digits)` fills it from an
+// answer and shows it, `hide()` hides it; `moved` is called as the
 // terminal's room changes with it.
 export function createSteps(section, moved) {
   const number = section.querySelector("#steps-number");
