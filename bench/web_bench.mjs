@@ -56,10 +56,10 @@ const LOADS = 41; // of each page, taken in turn
 const WARM_UPS = 3; // of each page, before those
 // Lighthouse's performance score and total blocking time from the page's
 // thread time, the best of the runs. With a build looping beside the bench
-// and the page's tests running too, the best score was 99 and the least
-// blocking time 45 to 63 ms in each of 20 runs (Lighthouse's own score fell
-// to 80); with a tenth of a second more work before the prompt, 94 to 97
-// and 170 to 235 ms.
+// and the page's tests running too (a load of 5 to 12 on two cores), 20
+// runs in a row gave a best score of 98 or 99 and a least blocking time of
+// 45 to 87 ms, while Lighthouse's own score fell as low as 75; with a tenth
+// of a second more work before the prompt, 94 to 97 and 170 to 235 ms.
 const PERFORMANCE_BAR = 97;
 const BLOCKING_BAR = 120; // milliseconds
 const SCORE_BAR = 100; // its other scores, in every run
@@ -173,9 +173,8 @@ server.close();
 // busy machine: the bar is on the median of their ratios. The ratio of the
 // least time of each page to the other's is shown beside it, without a bar:
 // noise only ever slows a load, but the least of each page comes from the
-// quietest moment of its own. With a build looping beside the bench and the
-// page's tests running too, that ratio ran from 1.14 to 1.81 in 20 runs,
-// where the paired median ran from 1.24 to 1.56.
+// quietest moment of its own. In the same 20 runs that ratio ran from 1.14
+// to 1.81, and the paired median from 1.22 to 1.56.
 const least = (values) => Math.min(...values);
 const ratio = median(ours.map((milliseconds, i) => milliseconds / theirs[i]));
 rows.push([
