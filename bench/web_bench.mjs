@@ -180,7 +180,8 @@ const ratio = median(ours.map((milliseconds, i) => milliseconds / theirs[i]));
 rows.push([
   `navigation to prompt, median of ${LOADS} pairs`,
   `${median(ours).toFixed(0)} ms (least ${least(ours).toFixed(0)})`,
-  `${median(theirs).toFixed(0)} ms (least ${least(theirs).toFixed(0)}), empty terminal; median ratio ${ratio.toFixed(2)}, least to least ${(least(ours) / least(theirs)).toFixed(2)}`,
+  `${median(theirs).toFixed(0)} ms (least ${least(theirs).toFixed(0)}), empty terminal; ` +
+    `median ratio ${ratio.toFixed(2)}, least to least ${(least(ours) / least(theirs)).toFixed(2)}`,
   `<= ${TIME_BAR}x`,
   ratio <= TIME_BAR,
 ]);
@@ -201,7 +202,8 @@ function toThreadTime(events) {
     let end = 0;
     let scale = 1;
     for (const event of threadEvents) {
-      if (event.ts >= end && event.ph === "X" && event.name === "RunTask" && event.dur > 0 && event.tdur !== undefined) {
+      const task = event.ph === "X" && event.name === "RunTask" && event.dur > 0 && event.tdur !== undefined;
+      if (event.ts >= end && task) {
         [start, end, scale] = [event.ts, event.ts + event.dur, Math.min(1, event.tdur / event.dur)];
       } else if (event.ts >= end || !["X", "B", "E", "I", "i", "R"].includes(event.ph)) {
         continue;
@@ -262,7 +264,8 @@ rows.push([
 ]);
 for (const category of CATEGORIES.slice(1)) {
   const worst = Math.min(...recorded.map((report) => score(report, category)));
-  rows.push([`Lighthouse ${category}, worst of ${LIGHTHOUSE_RUNS}`, `${worst}`, "", `>= ${SCORE_BAR}`, worst >= SCORE_BAR]);
+  const figure = `Lighthouse ${category}, worst of ${LIGHTHOUSE_RUNS}`;
+  rows.push([figure, `${worst}`, "", `>= ${SCORE_BAR}`, worst >= SCORE_BAR]);
 }
 
 const header = ["figure", "ours", "yardstick", "bar", "met"];

@@ -5,10 +5,11 @@
 // Backspace takes back a character, Enter hands the line over, and Ctrl-D
 // hands over what is typed so far; on an empty line that is nothing, the end
 // of the input. What is typed before the program first reads waits for it,
-// and is echoed after the prompt; so do the keys given at the start, the key
-// that started the run. For the wait, single keys: the first key typed once it has begun ends it, whatever
-// was typed before, and so does a tap on a touch screen, where there may be
-// no key to press. Ctrl-C, at any time, ends the run at once.
+// and is echoed after the prompt; so does the key that started the run,
+// given at the start. For the wait, single keys: the first key typed once
+// it has begun ends it, whatever was typed before, and so does a tap on a
+// touch screen, where there may be no key to press. Ctrl-C, at any time,
+// ends the run at once.
 //
 // The lines of the run also go to a transcript (transcript.mjs), for screen
 // readers, and the terminal's input is named by what the program asks. On
@@ -23,23 +24,23 @@ export const ASKING_FOR_THE_NUMBER = "Nombre décimal à convertir, de 0 à 255"
 const ASKING_FOR_A_KEY = "Une touche pour continuer";
 
 // A host for one run (see program.mjs) on `terminal`, an xterm.js Terminal,
-// with its lines going to `transcript` too, `typedAhead` typed before the
-// run, `answered` called with each line of eight binary digits that the
-// program writes, its answer, and `handedOver` with each line the user
-// hands over. `interrupted` is a promise that resolves when Ctrl-C ends the run,
+// with its lines going to `transcript` too. `typedAhead` is typed before the
+// run; `answered` is called with each line of eight binary digits that the
+// program writes, its answer, and `handedOver` as the user hands each line
+// over. `interrupted` is a promise that resolves when Ctrl-C ends the run,
 // and `waiting` one that resolves when the program first waits for the
-// user; `tap` is the page's word that the terminal was tapped; `enter`,
+// user; `tap` is the page's word that the terminal was tapped, and `enter`
 // that its Enter control was used; `waitsForKey` tells whether the program
-// waits for a key; `atLineStart`, whether the
-// terminal's cursor is at the start of a line; `close` lets go of the
-// terminal once the run is over.
-export function createTerminalHost(terminal, transcript, { typedAhead = "", answered = () => {}, handedOver: lineHandedOver = () => {} } = {}) {
+// waits for a key, and `atLineStart` whether the terminal's cursor is at
+// the start of a line; `close` lets go of the terminal once the run is over.
+export function createTerminalHost(terminal, transcript, options = {}) {
+  const { typedAhead = "", answered = () => {}, handedOver = () => {} } = options;
   const decoder = new TextDecoder();
   let beforeFirstRead = typedAhead; // typed before the program first reads
   let column = 0; // where the next character written goes on its row
   let rowFull = false; // whether the last row written was filled to its end
   let line = ""; // typed, not yet handed over
-  let handedOver = []; // Uint8Arrays not yet read; an empty one ends the input
+  let unread = []; // Uint8Arrays not yet read; an empty one ends the input
   let pendingRead = null; // { size, resolve } while the program waits for input
   let pendingKey = null; // resolves the wait for a key
   let interrupt;
@@ -49,9 +50,8 @@ export function createTerminalHost(terminal, transcript, { typedAhead = "", answ
 
   // Writes text to the terminal, breaking it between words where a word
   // would not fit on what is left of the row. A word wider than the row
-  // breaks where the row ends.
-  // A space that would begin a row, after a word that ended the row above
-  // at its last cell, is left out.
+  // breaks where the row ends. A space that would begin a row, after a word
+  // that ended the row above at its last cell, is left out.
   function show(text) {
     let shown = "";
     for (const piece of text.split(/( |\r\n|\r|\n|\x08)/)) {
@@ -79,21 +79,21 @@ export function createTerminalHost(terminal, transcript, { typedAhead = "", answ
   }
 
   function handOver(text) {
-    handedOver.push(encoder.encode(text));
+    unread.push(encoder.encode(text));
   }
 
   // Gives a waiting read what has been handed over: at most one line, as a
   // terminal's read does, and no more than it asked for.
   function serveRead() {
-    if (pendingRead === null || handedOver.length === 0) return;
+    if (pendingRead === null || unread.length === 0) return;
     const { size, resolve } = pendingRead;
     pendingRead = null;
-    const next = handedOver[0];
+    const next = unread[0];
     if (next.length > size) {
-      handedOver[0] = next.subarray(size);
+      unread[0] = next.subarray(size);
       resolve(next.subarray(0, size));
     } else {
-      handedOver.shift();
+      unread.shift();
       resolve(next);
     }
   }
@@ -117,7 +117,7 @@ export function createTerminalHost(terminal, transcript, { typedAhead = "", answ
         show("\r\n");
         transcript.line(line);
         handOver(line + "\n");
-        lineHandedOver();
+        handedOver();
         line = "";
       } else if (character === "\x7f" || character === "\b") {
         if (line !== "") {
@@ -127,7 +127,7 @@ export function createTerminalHost(terminal, transcript, { typedAhead = "", answ
       } else if (character === "\x04") {
         transcript.line(line);
         handOver(line);
-        lineHandedOver();
+        handedOver();
         line = "";
       } else if (character >= " ") {
         line += character;
@@ -195,7 +195,7 @@ export function createTerminalHost(terminal, transcript, { typedAhead = "", answ
       // not count.
       line = "";
       keepInInput();
-      handedOver = [];
+      unread = [];
       beforeFirstRead = null;
       transcript.flush();
       name(ASKING_FOR_A_KEY);

@@ -427,7 +427,8 @@ for (const browserName of ["Chromium", "Firefox"]) {
             assert.equal(shown?.digits, expected.digits, typed);
             assert.equal(shown.sum, expected.sum, typed);
             assert.deepEqual(shown.rows.map((row) => row[0]), ["128", "64", "32", "16", "8", "4", "2", "1"]);
-            assert.deepEqual(shown.rows.map((row) => row[3]).join(""), expected.digits, `${typed}: digits of the steps`);
+            const digitColumn = shown.rows.map((row) => row[3]).join("");
+            assert.equal(digitColumn, expected.digits, `${typed}: digits of the steps`);
             if (expected.rows) assert.deepEqual(shown.rows, expected.rows, typed);
             // In the transcript, the sum follows the answer.
             const lines = await transcript(page);

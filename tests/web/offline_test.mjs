@@ -19,6 +19,7 @@ import { serve } from "./local_browser.mjs";
 import {
   HEADING,
   PROMPT,
+  SUM_200,
   WAIT,
   heard,
   openAtPrompt,
@@ -81,7 +82,7 @@ async function newWorkersCopies(context, origin, oldCopies) {
 async function convert(page) {
   await page.keyboard.type("200\n");
   await waitForLastLine(page, WAIT);
-  assert.deepEqual((await transcript(page)).slice(-5), ["200", HEADING, "11001000", "200 = 128 + 64 + 8", WAIT].map(heard));
+  assert.deepEqual((await transcript(page)).slice(-5), ["200", HEADING, "11001000", SUM_200, WAIT].map(heard));
 }
 
 test("the manifest makes the page an app that installs, in French", async () => {

@@ -20,6 +20,9 @@ export const AGAIN_BY_TAP = "Touchez le terminal ou appuyez sur une touche pour 
 export const ENDED = `Programme termine (code de sortie 0). ${AGAIN}`;
 export const ENDED_BY_TAP = `Programme termine (code de sortie 0). ${AGAIN_BY_TAP}`;
 export const INTERRUPTED = `Programme interrompu. ${AGAIN}`;
+// The sums that the transcript adds after the answers the tests ask for.
+export const SUM_200 = "200 = 128 + 64 + 8";
+export const SUM_5 = "5 = 4 + 1";
 
 // A line as the transcript holds it for a screen reader: the page's own
 // words with their accents, and an answer's eight digits apart, so that a

@@ -17,6 +17,7 @@ import {
   ENDED_BY_TAP,
   HEADING,
   PROMPT,
+  SUM_200,
   WAIT,
   openAtPrompt,
   options,
@@ -77,7 +78,10 @@ test("a tap ends the wait and starts the next run; a tap at the prompt brings th
     await waitForLastLine(page, ENDED_BY_TAP);
     await tapTheTerminal(page);
     await waitForLastLine(page, PROMPT);
-    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", "200 = 128 + 64 + 8", WAIT, ENDED_BY_TAP, PROMPT].map(heard));
+    assert.deepEqual(
+      await transcript(page),
+      [PROMPT, "200", HEADING, "11001000", SUM_200, WAIT, ENDED_BY_TAP, PROMPT].map(heard),
+    );
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
@@ -141,7 +145,10 @@ test("the Enter control hands the line over, ends the wait and starts a run, and
     await tapTheControl();
     await waitForLastLine(page, PROMPT);
     assert.ok(await inputFocused(), "the control took the focus, and the keyboard would close");
-    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", "200 = 128 + 64 + 8", WAIT, ENDED_BY_TAP, PROMPT].map(heard));
+    assert.deepEqual(
+      await transcript(page),
+      [PROMPT, "200", HEADING, "11001000", SUM_200, WAIT, ENDED_BY_TAP, PROMPT].map(heard),
+    );
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
@@ -159,7 +166,7 @@ test("on a narrow screen the program's lines break between words, and the transc
     const promptRows = rows.slice(0, rows.indexOf("200"));
     assert.ok(promptRows.length > 1, "the prompt fits one row: the screen is not narrow");
     assert.equal(promptRows.join(" "), PROMPT);
-    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", "200 = 128 + 64 + 8", WAIT].map(heard));
+    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", SUM_200, WAIT].map(heard));
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
@@ -179,7 +186,7 @@ test("a composing keyboard's digits are taken once", async () => {
     await client.detach();
     await page.keyboard.press("Enter");
     await waitForLastLine(page, WAIT);
-    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", "200 = 128 + 64 + 8", WAIT].map(heard));
+    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", SUM_200, WAIT].map(heard));
     assert.deepEqual(errors, []);
   } finally {
     await page.close();

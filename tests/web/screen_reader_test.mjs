@@ -18,6 +18,8 @@ import {
   HEADING,
   PROMPT,
   REFUSAL,
+  SUM_200,
+  SUM_5,
   WAIT,
   ctrl,
   heard,
@@ -44,7 +46,8 @@ async function listen(page) {
   await page.evaluateOnNewDocument(() => {
     window.announced = [];
     const inLog = (node) => node.parentElement?.closest("#transcript");
-    const lines = (node) => [...node.childNodes].filter((child) => child.nodeType === Node.TEXT_NODE).map((text) => text.textContent);
+    const lines = (node) =>
+      [...node.childNodes].filter((child) => child.nodeType === Node.TEXT_NODE).map((text) => text.textContent);
     new MutationObserver((records) => {
       for (const record of records) {
         if (record.type === "characterData" && inLog(record.target)) {
@@ -113,7 +116,8 @@ function lowContrastTexts(page) {
     for (let text = walker.nextNode(); text; text = walker.nextNode()) {
       const element = text.parentElement;
       const box = element.getBoundingClientRect();
-      const shown = box.width > 1 && box.height > 1 && box.bottom > 0 && box.right > 0 && element.checkVisibility({ visibilityProperty: true });
+      const onScreen = box.width > 1 && box.height > 1 && box.bottom > 0 && box.right > 0;
+      const shown = onScreen && element.checkVisibility({ visibilityProperty: true });
       if (!text.textContent.trim() || !shown) continue;
       const [fore, back] = [getComputedStyle(element).color, background(element)];
       const [lighter, darker] = [luminance(fore), luminance(back)].sort((a, b) => b - a);
@@ -133,7 +137,7 @@ const typings = {
       await page.keyboard.type("200");
       await page.keyboard.press("Enter");
     },
-    announced: [[PROMPT], ["200", HEADING, "11001000", "200 = 128 + 64 + 8", WAIT]],
+    announced: [[PROMPT], ["200", HEADING, "11001000", SUM_200, WAIT]],
   },
   "2051, two Backspaces, 0 and Enter": {
     async type(page) {
@@ -142,7 +146,7 @@ const typings = {
       await page.keyboard.press("Backspace");
       await page.keyboard.type("0\n");
     },
-    announced: [[PROMPT], ["200", HEADING, "11001000", "200 = 128 + 64 + 8", WAIT]],
+    announced: [[PROMPT], ["200", HEADING, "11001000", SUM_200, WAIT]],
   },
   "abc and Enter": {
     type: (page) => page.keyboard.type("abc\n"),
@@ -204,7 +208,8 @@ test("a whole run: the input named by what it asks, axe-core content, every text
     await page.keyboard.type("5\n");
     await waitForLastLine(page, WAIT);
     assert.deepEqual((await accessibilityTree(page)).log.lines, [
-      PROMPT, "200", HEADING, "11001000", "200 = 128 + 64 + 8", WAIT, ENDED, PROMPT, "5", HEADING, "00000101", "5 = 4 + 1", WAIT,
+      PROMPT, "200", HEADING, "11001000", SUM_200, WAIT, ENDED,
+      PROMPT, "5", HEADING, "00000101", SUM_5, WAIT,
     ].map(heard));
     assert.deepEqual(errors, []);
   } finally {
@@ -229,7 +234,7 @@ test("what is typed can be read back before Enter, and Backspace takes it from t
   }
 });
 
-test("the steps of an answer: tables with headers, named in French; axe-core, contrast, 14 px and nothing sideways, wide, as a phone and at 320 px", async () => {
+test("the steps: French names, headers; axe-core, contrast, 14 px, nothing sideways, at three widths", async () => {
   const phone = puppeteerFrom(options["node-modules"]).KnownDevices["Pixel 5"];
   const sizes = {
     desktop: (page) => page.setViewport({ width: 1280, height: 800 }),
@@ -246,14 +251,16 @@ test("the steps of an answer: tables with headers, named in French; axe-core, co
     try {
       await page.keyboard.type("200\n");
       await waitForLastLine(page, WAIT);
-      const shot = (name) => page.screenshot({ path: path.join(options.scratch, `${name}-${size.replace(" ", "")}.png`) });
+      const shot = (name) =>
+        page.screenshot({ path: path.join(options.scratch, `${name}-${size.replace(" ", "")}.png`) });
       await shot("steps");
       await page.$eval("#steps", (steps) => steps.scrollIntoView());
       await shot("steps-scrolled");
       const client = await page.createCDPSession();
       const { nodes } = await client.send("Accessibility.getFullAXTree");
       await client.detach();
-      const named = (role) => nodes.filter((node) => node.role?.value === role && !node.ignored).map((node) => node.name?.value);
+      const named = (role) =>
+        nodes.filter((node) => node.role?.value === role && !node.ignored).map((node) => node.name?.value);
       assert.deepEqual(named("region"), ["Comment viennent les huit chiffres de 200"], size);
       assert.deepEqual(named("table"), [
         "Les valeurs de position et leurs chiffres",
@@ -296,7 +303,8 @@ async function cursorStandsOut(page) {
       const context = canvas.getContext("2d");
       context.drawImage(image, 0, 0);
       const scale = image.width / (cellWidth * 3);
-      const pixels = (x, width) => context.getImageData(Math.round(x * scale), 0, Math.round(width * scale), image.height).data;
+      const pixels = (x, width) =>
+        context.getImageData(Math.round(x * scale), 0, Math.round(width * scale), image.height).data;
       const empty = pixels(cellWidth * 2, cellWidth);
       const background = [empty[0], empty[1], empty[2]];
       const cursor = pixels(0, cellWidth);
@@ -337,7 +345,8 @@ test("forced colours: the focused cursor stands out, still; reduced motion: it d
     prepare: (page) => page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]),
   });
   try {
-    const blinking = () => still.page.$eval(".xterm-rows .xterm-cursor", (cursor) => cursor.classList.contains("xterm-cursor-blink"));
+    const blinking = () =>
+      still.page.$eval(".xterm-rows .xterm-cursor", (cursor) => cursor.classList.contains("xterm-cursor-blink"));
     assert.equal(await blinking(), false, "the cursor blinks with reduced motion asked for");
     await still.page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "no-preference" }]);
     await waitFor(blinking, () => "the cursor does not blink again once motion is allowed");
