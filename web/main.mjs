@@ -138,6 +138,24 @@ function show(terminal) {
   return refit;
 }
 
+// Gives the terminal, before it is shown, the columns that the window will
+// give it, or one less, from the width of a character in its font: a
+// terminal that then grows by a column keeps its lines' breaks between
+// words, where one that shrank would break words in two.
+function presize(terminal) {
+  const element = document.getElementById("terminal");
+  const style = getComputedStyle(element);
+  const width = element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  const canvas = new OffscreenCanvas(1, 1).getContext("2d");
+  canvas.font = `${terminal.options.fontSize}px ${terminal.options.fontFamily}`;
+  // Less the terminal's scroll bar, and a column to spare.
+  const columns = Math.floor((width - SCROLL_BAR) / canvas.measureText("W").width) - 1;
+  if (columns >= 2) terminal.resize(columns, terminal.rows);
+}
+
+// The width of the terminal's scroll bar, in CSS pixels (xterm.js's own).
+const SCROLL_BAR = 14;
+
 // The height of the bar below the terminal that holds the Enter control, in
 // CSS pixels (style.css).
 const ENTER_CONTROL_BAR = 48;
@@ -209,9 +227,11 @@ async function main() {
   const waitingForAKey = () => taps.next !== null || (taps.host?.waitsForKey() ?? false);
   terminal.attachCustomKeyEventHandler((event) => !browsersKey(event, waitingForAKey));
 
-  // The terminal is shown as the first run starts, while its program is
-  // made: so the program writes to a terminal of the window's width, and
-  // its lines break between words there.
+  // The first run starts before the terminal is shown, and the terminal
+  // once the program waits for input: its first picture holds the prompt.
+  // Until then the terminal has about the columns it will have, so that
+  // the program's lines break between words at the window's width.
+  presize(terminal);
   let shown = false;
   let typedAhead = "";
   for (;;) {
@@ -226,9 +246,10 @@ async function main() {
     taps.host = host;
     const running = Promise.race([run(wasm, host), host.interrupted.then(() => null)]);
     if (!shown) {
+      await Promise.race([host.waiting, running.catch(() => null)]);
+      await new Promise((resolve) => terminal.write("", resolve));
       refit = show(terminal);
       shown = true;
-      await Promise.race([host.waiting, running.catch(() => null)]);
       keepForOffline();
     }
     // A run that fails (a trap in the program, an instance that cannot be
