@@ -47,10 +47,11 @@ const scratch = path.join(build, "bench");
 const nodeModules = path.join(build, "tests", "npm", "node_modules");
 
 const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
-// Our page's time to the prompt, to the empty terminal's. With two busy
-// processes beside the bench, 20 runs in a row gave 1.07 to 1.47, and a CI
-// run 1.49; a quiet machine gives about 1.3. A tenth of a second more work
-// before the prompt gives 1.9.
+// Our page's time to the prompt, to the empty terminal's (the median of
+// paired ratios). With a build looping beside the bench and the page's
+// tests running too, 20 runs in a row gave 1.22 to 1.56; a quiet machine
+// gives about 1.3. A tenth of a second more work before the prompt gives
+// 1.9 to 2.45.
 const TIME_BAR = 1.75;
 const LOADS = 41; // of each page, taken in turn
 const WARM_UPS = 3; // of each page, before those
