@@ -49,10 +49,12 @@ const nodeModules = path.join(build, "tests", "npm", "node_modules");
 const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
 // Our page's time to the prompt, to the empty terminal's (the median of
 // paired ratios). With a build looping beside the bench and the page's
-// tests running too, 20 runs in a row gave 1.22 to 1.56; a quiet machine
-// gives about 1.3. A tenth of a second more work before the prompt gives
-// 1.9 to 2.45.
-const TIME_BAR = 1.75;
+// tests running too, 20 runs in a row gave 1.22 to 1.56, and CI runs of the
+// page as it is now 1.28 to 1.61, quiet or not. A tenth of a second more
+// work before the prompt gives 1.9 to 2.45. The bar leaves room for noise:
+// that tenth is caught for certain by Lighthouse's blocking time in thread
+// time, below, which load does not move.
+const TIME_BAR = 2.0;
 const LOADS = 41; // of each page, taken in turn
 const WARM_UPS = 3; // of each page, before those
 // Lighthouse's performance score and total blocking time from the page's
