@@ -6,6 +6,24 @@
 need_program(NODE nodejs node)
 need_program(CHROMIUM chromium chromium)
 need_program(FIREFOX firefox-esr firefox-esr)
+# What lets Chromium's accessibility events be heard as Orca hears them: a
+# virtual screen, a session bus, the accessibility bus, and Debian's own
+# Python with its AT-SPI bindings.
+need_program(XVFB_RUN xvfb xvfb-run)
+need_program(XAUTH xauth xauth)
+need_program(DBUS_RUN_SESSION dbus-daemon dbus-run-session)
+find_program(AT_SPI_BUS_LAUNCHER at-spi-bus-launcher PATHS /usr/libexec)
+if(NOT AT_SPI_BUS_LAUNCHER)
+    list(APPEND missing_packages at-spi2-core)
+endif()
+find_program(DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(DEBIAN_PYTHON)
+    execute_process(COMMAND ${DEBIAN_PYTHON} -c "import gi; gi.require_version('Atspi', '2.0')"
+        RESULT_VARIABLE no_atspi_bindings OUTPUT_QUIET ERROR_QUIET)
+endif()
+if(NOT DEBIAN_PYTHON OR no_atspi_bindings)
+    list(APPEND missing_packages python3-gi gir1.2-atspi-2.0)
+endif()
 if(NOT python OR NOT NODE)
     return()
 endif()
@@ -43,5 +61,17 @@ if(CHROMIUM)
     add_test(NAME offline
         COMMAND ${NODE} ${web_tests}/offline_test.mjs ${browser_test_arguments}
                 --cmake ${CMAKE_COMMAND} --site-files ${DEC2BIN_SITE_FILES} --scratch ${CMAKE_CURRENT_BINARY_DIR}/offline)
+    # Chromium in a window on a virtual screen of its own, speaking to an
+    # accessibility bus in a session of its own, whose sockets go into the
+    # build tree, not into $HOME.
+    set(runtime ${CMAKE_CURRENT_BINARY_DIR}/accessibility_events/runtime)
+    file(MAKE_DIRECTORY ${runtime})
+    file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    add_test(NAME accessibility_events
+        COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${runtime}
+                ${XVFB_RUN} -a ${DBUS_RUN_SESSION} --
+                ${NODE} ${web_tests}/accessibility_events_test.mjs ${browser_test_arguments}
+                --python ${DEBIAN_PYTHON} --scratch ${CMAKE_CURRENT_BINARY_DIR}/accessibility_events/scratch)
+    list(APPEND browser_tests accessibility_events)
     set_tests_properties(${browser_tests} PROPERTIES TIMEOUT 300)
 endif()

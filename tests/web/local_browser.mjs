@@ -75,11 +75,12 @@ function homeIn(scratch) {
 
 // Starts headless Chromium (the program at `chromium`), with puppeteer-core
 // from the npm packages in `nodeModules`, its profile and home in `scratch`,
-// and `args` besides its own.
-export function launchChromium({ nodeModules, chromium, scratch, args = [] }) {
+// and `args` besides its own; with `headless: false`, in a window on the
+// screen that $DISPLAY names.
+export function launchChromium({ nodeModules, chromium, scratch, args = [], headless = true }) {
   return puppeteerFrom(nodeModules).launch({
     executablePath: chromium,
-    headless: true,
+    headless,
     userDataDir: path.resolve(scratch, "profile"),
     env: homeIn(scratch),
     // As root Chromium needs --no-sandbox. Background services would knock

@@ -40,7 +40,7 @@ export const TIMEOUT = 10_000;
 // The command line of a browser test:
 //     node TEST.mjs --site SITE --node-modules NODE_MODULES --scratch SCRATCH
 //                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE]
-//                   [--site-files LIST]
+//                   [--site-files LIST] [--python PYTHON]
 export const options = parseArgs({
   options: {
     site: { type: "string" },
@@ -50,6 +50,7 @@ export const options = parseArgs({
     firefox: { type: "string" },
     cmake: { type: "string" },
     "site-files": { type: "string" },
+    python: { type: "string" },
   },
 }).values;
 
@@ -129,12 +130,13 @@ export async function openAtPrompt(browser, url, { prepare, until = PROMPT } = {
 }
 
 // What a browser would write into the user's own home: Chromium's NSS
-// database, profile and cache, Firefox's profiles, and anything new at the
-// top. Each test compares it before and after.
+// database, profile and cache, Firefox's profiles, the accessibility bus's
+// and dconf's files, and anything new at the top. Each test compares it before and after.
 export function homeListing() {
   const home = os.homedir();
   const listing = fs.readdirSync(home);
-  for (const folder of [".pki", ".config/chromium", ".cache/chromium", ".mozilla", ".cache/mozilla"]) {
+  for (const folder of [".pki", ".config/chromium", ".cache/chromium", ".mozilla", ".cache/mozilla",
+    ".cache/at-spi", ".cache/dconf"]) {
     const full = path.join(home, folder);
     if (fs.existsSync(full)) listing.push(folder, ...fs.readdirSync(full, { recursive: true }));
   }

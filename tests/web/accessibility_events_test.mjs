@@ -1,0 +1,117 @@
+// The page's runs as a screen reader receives them from Chromium: the
+// accessibility events that Chromium sends over the desktop's accessibility
+// bus (AT-SPI), which Orca speaks in the order they come. Chromium runs with
+// a window, on the virtual screen that the test is started in, since only
+// then does it speak to the bus; accessibility_events.py listens there.
+// Several runs, one after the other: every line of each is heard once, in
+// the order the program wrote it.
+//
+//     xvfb-run -a dbus-run-session -- node accessibility_events_test.mjs
+//         --site SITE --chromium CHROMIUM --node-modules NODE_MODULES
+//         --python PYTHON --scratch SCRATCH
+//
+// PYTHON is one with Debian's python3-gi and gir1.2-atspi-2.0.
+
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import readline from "node:readline";
+import { fileURLToPath } from "node:url";
+import { after, before, test } from "node:test";
+
+import { launchChromium, serve } from "./local_browser.mjs";
+import {
+  ENDED,
+  HEADING,
+  PROMPT,
+  REFUSAL,
+  SUM_200,
+  SUM_5,
+  WAIT,
+  heard,
+  homeListing,
+  options,
+  transcript,
+  waitFor,
+  waitForLastLine,
+} from "./page.mjs";
+
+const LISTENER = path.join(path.dirname(fileURLToPath(import.meta.url)), "accessibility_events.py");
+
+// What is typed at each prompt, and the lines of its run up to the wait.
+const RUNS = [
+  ["200", HEADING, "11001000", SUM_200, WAIT],
+  ["abc", REFUSAL, WAIT],
+  ["5", HEADING, "00000101", SUM_5, WAIT],
+  ["200", HEADING, "11001000", SUM_200, WAIT],
+];
+
+let homeBefore;
+let listener;
+let server;
+let browser;
+const said = []; // each text inserted into a live region, as it came
+
+before(async () => {
+  homeBefore = homeListing();
+  fs.rmSync(options.scratch, { recursive: true, force: true });
+  listener = spawn(options.python, [LISTENER], { stdio: ["ignore", "pipe", "inherit"] });
+  const ready = new Promise((resolve, reject) => {
+    listener.on("exit", (code) => reject(new Error(`the listener ended, status ${code}`)));
+    readline.createInterface({ input: listener.stdout }).on("line", (line) => {
+      const event = JSON.parse(line);
+      if (event.ready) resolve();
+      else said.push(event.text);
+    });
+  });
+  await ready;
+  server = await serve(options.site);
+  // Chromium speaks to the accessibility bus only when asked to.
+  process.env.ACCESSIBILITY_ENABLED = "1";
+  browser = await launchChromium({
+    nodeModules: options["node-modules"],
+    chromium: options.chromium,
+    scratch: options.scratch,
+    headless: false,
+    args: ["--force-renderer-accessibility"],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  listener?.kill();
+});
+
+test("Chromium tells the bus each line of each run once, in the order the program wrote it", async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(server.origin + "/");
+    await waitForLastLine(page, PROMPT);
+    for (const [typed] of RUNS) {
+      await page.keyboard.type(`${typed}\n`);
+      await waitForLastLine(page, WAIT);
+      await page.keyboard.press("x");
+      await waitForLastLine(page, ENDED);
+      await page.keyboard.press("x");
+      await waitForLastLine(page, PROMPT);
+    }
+    const written = [PROMPT, ...RUNS.flatMap((run) => [...run, ENDED, PROMPT])].map(heard);
+    assert.deepEqual(await transcript(page), written);
+    // The bus may lag behind the page on a busy machine, never reorder.
+    const lines = () => said.flatMap((text) => text.split("\n"));
+    await waitFor(
+      () => lines().length >= written.length,
+      () => `the bus told ${lines().length} of ${written.length} lines:\n${lines().join("\n")}`,
+      60_000,
+    );
+    assert.deepEqual(lines(), written);
+  } finally {
+    await page.close();
+  }
+});
+
+test("the browser and the listener left $HOME alone", () => {
+  assert.deepEqual(homeListing(), homeBefore);
+});
