@@ -9,7 +9,7 @@ import { compiling } from "./compile.mjs";
 import { run } from "./program.mjs";
 import { ASKING_FOR_THE_NUMBER, createTerminalHost } from "./terminal_host.mjs";
 import { createSteps, sumLine } from "./steps.mjs";
-import { followTextMetrics } from "./text_metrics.mjs";
+import { followTextMetrics, shownCharacterWidth } from "./text_metrics.mjs";
 import { createTranscript } from "./transcript.mjs";
 
 // The page's own lines, in grey, apart from the program's. The terminal
@@ -139,17 +139,16 @@ function show(terminal) {
 }
 
 // Gives the terminal, before it is shown, the columns that the window will
-// give it, or one less, from the width of a character in its font: a
+// give it, or one less, from the width of a character in its font as the
+// page shows it, a reader's text zoom and letter spacing included: a
 // terminal that then grows by a column keeps its lines' breaks between
 // words, where one that shrank would break words in two.
 function presize(terminal) {
   const element = document.getElementById("terminal");
   const style = getComputedStyle(element);
   const width = element.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
-  const canvas = new OffscreenCanvas(1, 1).getContext("2d");
-  canvas.font = `${terminal.options.fontSize}px ${terminal.options.fontFamily}`;
   // Less the terminal's scroll bar, and a column to spare.
-  const columns = Math.floor((width - SCROLL_BAR) / canvas.measureText("W").width) - 1;
+  const columns = Math.floor((width - SCROLL_BAR) / shownCharacterWidth(terminal, element)) - 1;
   if (columns >= 2) terminal.resize(columns, terminal.rows);
 }
 

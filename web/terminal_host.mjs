@@ -50,8 +50,11 @@ export function createTerminalHost(terminal, transcript, options = {}) {
 
   // Writes text to the terminal, breaking it between words where a word
   // would not fit on what is left of the row. A word wider than the row
-  // breaks where the row ends. A space that would begin a row, after a word
-  // that ended the row above at its last cell, is left out.
+  // breaks where the row ends. A space after a word that ended a row at its
+  // last cell becomes the break itself: it would begin the next row, and
+  // without it, the terminal would take the two rows for one line, and a
+  // wider terminal would bring the next word up to the first, without the
+  // space between them.
   function show(text) {
     let shown = "";
     for (const piece of text.split(/( |\r\n|\r|\n|\x08)/)) {
@@ -63,6 +66,7 @@ export function createTerminalHost(terminal, transcript, options = {}) {
       } else if (piece === "\x08") {
         column = Math.max(0, column - 1);
       } else if (piece === " " && rowFilled) {
+        shown += "\r\n";
         continue;
       } else {
         const width = Array.from(piece).length;

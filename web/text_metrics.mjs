@@ -5,23 +5,45 @@
 // wider or taller than those cells, and the ends of rows are cut. A probe in
 // the terminal's font, which such styles and zoom reach as they reach the
 // rows, shows the text as it is: the grid takes its letter spacing and line
-// height from it, and `changed` is called to fit the terminal again.
+// height from it, and `changed` is called to fit the terminal again. The
+// rows' line height, as a number of the text's size, stays the rows' own
+// height (style.css), whatever zooms the text.
 
 const PROBE_CHARACTERS = 10;
 
-export function followTextMetrics(terminal, element, changed) {
+// A probe in `element`, in the terminal's font.
+function textProbe(terminal, element) {
   const probe = document.createElement("span");
   probe.className = "text-probe";
   probe.setAttribute("aria-hidden", "true");
   probe.textContent = "0".repeat(PROBE_CHARACTERS);
   element.append(probe);
+  const fit = () => {
+    probe.style.fontFamily = terminal.options.fontFamily;
+    probe.style.fontSize = `${terminal.options.fontSize}px`;
+  };
+  fit();
+  return { probe, fit };
+}
+
+// The width of a character of the terminal's as the page shows it in
+// `element`, before the terminal is in it: the width of the cells that it
+// will take there.
+export function shownCharacterWidth(terminal, element) {
+  const { probe } = textProbe(terminal, element);
+  const width = probe.getBoundingClientRect().width / PROBE_CHARACTERS;
+  probe.remove();
+  return width;
+}
+
+export function followTextMetrics(terminal, element, changed) {
+  const { probe, fit } = textProbe(terminal, element);
   // The glyph as the terminal measures it, with no style of the page's.
   const canvas = new OffscreenCanvas(1, 1).getContext("2d");
 
   const follow = () => {
     const { fontSize, fontFamily } = terminal.options;
-    probe.style.fontFamily = fontFamily;
-    probe.style.fontSize = `${fontSize}px`;
+    fit();
     canvas.font = `${fontSize}px ${fontFamily}`;
     const glyph = canvas.measureText("0");
     const glyphHeight = glyph.fontBoundingBoxAscent + glyph.fontBoundingBoxDescent;
@@ -38,4 +60,14 @@ export function followTextMetrics(terminal, element, changed) {
     }
   };
   new ResizeObserver(follow).observe(probe);
+
+  const rows = element.querySelector(".xterm-rows");
+  const keepLinesInRows = () => {
+    const row = rows.firstElementChild;
+    if (!row) return;
+    const rowHeight = parseFloat(row.style.height); // the terminal's, in pixels
+    const textSize = parseFloat(getComputedStyle(row).fontSize); // zoomed, if it is
+    element.style.setProperty("--row-line-height", String(rowHeight / textSize));
+  };
+  new ResizeObserver(keepLinesInRows).observe(rows);
 }

@@ -271,6 +271,29 @@ const STEPS = {
   "12abc": { digits: "00001100", sum: "12 = 8 + 4" },
 };
 
+// Types 200 and Enter at the prompt, and checks every row of the terminal
+// then: its text neither past the terminal's right edge nor above or below
+// its row, and the program's lines broken between words.
+async function assertWholeRowsAt200(page) {
+  await page.keyboard.type("200\n");
+  await waitForLastLine(page, WAIT);
+  const cut = await page.evaluate(() => {
+    const screen = document.querySelector(".xterm-screen").getBoundingClientRect();
+    return [...document.querySelectorAll(".xterm-rows > div")].flatMap((row) => {
+      const text = document.createRange();
+      text.selectNodeContents(row);
+      const { right, top, bottom } = text.getBoundingClientRect();
+      const box = row.getBoundingClientRect();
+      const whole = right <= screen.right + 0.5 && top >= box.top - 0.5 && bottom <= box.bottom + 0.5;
+      return row.textContent.trim() && !whole ? [row.textContent.trim()] : [];
+    });
+  });
+  assert.deepEqual(cut, [], "rows cut at their end, their top or their bottom");
+  const rows = await screen(page);
+  assert.equal(rows.slice(0, rows.indexOf("200")).join(" "), PROMPT);
+  assert.equal(rows.slice(rows.indexOf("11001000") + 1).join(" "), WAIT);
+}
+
 for (const browserName of ["Chromium", "Firefox"]) {
   describe(browserName, () => {
     let first = true;
@@ -385,22 +408,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
             word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }`,
         });
         await waitFor(async () => (await rowHeight()) > before * 1.2, () => "the rows kept their height");
-        await page.keyboard.type("200\n");
-        await waitForLastLine(page, WAIT);
-        const cut = await page.evaluate(() => {
-          const screen = document.querySelector(".xterm-screen").getBoundingClientRect();
-          return [...document.querySelectorAll(".xterm-rows > div")].flatMap((row) => {
-            const text = document.createRange();
-            text.selectNodeContents(row);
-            const { right, bottom } = text.getBoundingClientRect();
-            const whole = right <= screen.right + 0.5 && bottom <= row.getBoundingClientRect().bottom + 0.5;
-            return row.textContent.trim() && !whole ? [row.textContent.trim()] : [];
-          });
-        });
-        assert.deepEqual(cut, [], "rows cut at their end or their bottom");
-        const rows = await screen(page);
-        assert.equal(rows.slice(0, rows.indexOf("200")).join(" "), PROMPT);
-        assert.equal(rows.slice(rows.indexOf("11001000") + 1).join(" "), WAIT);
+        await assertWholeRowsAt200(page);
       } finally {
         await page.close();
       }
@@ -455,6 +463,32 @@ for (const browserName of ["Chromium", "Firefox"]) {
         await page.close();
       }
     });
+  });
+}
+
+// Firefox's "zoom text only", at sizes that a reader with poor sight picks:
+// a Firefox of its own, whose text the system's text scale zooms, and the
+// text alone.
+for (const percent of [160, 200]) {
+  test(`Firefox, the text alone zoomed to ${percent}%: every row whole, its words too`, async () => {
+    const browser = await launchFirefox({
+      nodeModules: options["node-modules"],
+      firefox: options.firefox,
+      scratch: path.join(options.scratch, `text-zoom-${percent}`),
+      prefs: { "ui.textScaleFactor": percent, "browser.display.os-zoom-behavior": 2 },
+    });
+    try {
+      const { page } = await openAtPrompt(browser, server.origin + "/");
+      const [textSize, pixelRatio] = await page.evaluate(() => [
+        parseFloat(getComputedStyle(document.body).fontSize),
+        window.devicePixelRatio,
+      ]);
+      assert.ok(Math.abs(textSize - (16 * percent) / 100) < 0.5, `text of ${textSize} px`);
+      assert.equal(pixelRatio, 1, "the whole page was zoomed, not its text alone");
+      await assertWholeRowsAt200(page);
+    } finally {
+      await browser.close();
+    }
   });
 }
 

@@ -98,9 +98,9 @@ export function launchChromium({ nodeModules, chromium, scratch, args = [], head
 }
 
 // Starts headless Firefox (the program at `firefox`) over WebDriver BiDi,
-// with its profile and home in `scratch`, and none of its own services that
-// would knock on other hosts.
-export function launchFirefox({ nodeModules, firefox, scratch }) {
+// with its profile and home in `scratch`, none of its own services that
+// would knock on other hosts, and the preferences in `prefs`.
+export function launchFirefox({ nodeModules, firefox, scratch, prefs = {} }) {
   return puppeteerFrom(nodeModules).launch({
     browser: "firefox",
     executablePath: firefox,
@@ -117,6 +117,7 @@ export function launchFirefox({ nodeModules, firefox, scratch }) {
       "network.captive-portal-service.enabled": false,
       "network.connectivity-service.enabled": false,
       "toolkit.telemetry.enabled": false,
+      ...prefs,
     },
   });
 }
