@@ -9,6 +9,8 @@ Ctrl-Z, the console's end of input, can't be typed here: through a Unix
 terminal wine leaves it to the terminal, which stops the process.
 """
 
+import fcntl
+import struct
 import termios
 import time
 import unittest
@@ -36,6 +38,14 @@ def wait_for(condition, what):
         time.sleep(0.05)
 
 
+def unread_and_modes(console):
+    """How many typed bytes the terminal still holds unread, and its modes."""
+    unread = struct.unpack("i", fcntl.ioctl(console.slave, termios.FIONREAD, b"\0" * 4))[0]
+    lflag, cc = console.modes()[3], console.modes()[6]
+    return (f"unread bytes: {unread}; ICANON {bool(lflag & termios.ICANON)}, ECHO {bool(lflag & termios.ECHO)}, "
+            f"VMIN {cc[termios.VMIN]}, VTIME {cc[termios.VTIME]}")
+
+
 class Console(unittest.TestCase):
     def test_typed_numbers_are_answered_and_pause_waits_for_a_key(self):
         # Each line typed, then Enter, and the lines the console shows for it.
@@ -52,7 +62,13 @@ class Console(unittest.TestCase):
                 # mode; a line typed before that reaches it with ^J for Enter.
                 wait_for(lambda: not console.modes()[3] & termios.ICANON, "raw mode")
                 console.type(typed)
-                console.read_screen(until=shows(PROMPT, *answer))
+                try:
+                    console.read_screen(until=shows(PROMPT, *answer))
+                except AssertionError as error:
+                    # Once seen on a very busy machine, and not since: what
+                    # tells a console that never read the keys from one that
+                    # read them and went no further.
+                    raise AssertionError(f"{error}\n{unread_and_modes(console)}") from None
                 self.assertTrue(console.still_running(), "PAUSE did not wait")
                 console.type(b"x")
                 self.assertEqual(console.returncode(), 0)
