@@ -62,12 +62,15 @@ class Console(unittest.TestCase):
                 # mode; a line typed before that reaches it with ^J for Enter.
                 wait_for(lambda: not console.modes()[3] & termios.ICANON, "raw mode")
                 console.type(typed)
+                # Wine's console takes the keys from the terminal at once,
+                # but in a new wine prefix it may answer only seconds later:
+                # 3.3 to 3.6 s with a load of 12, against 0.05 s in a prefix
+                # used before; twice in CI, not within 10 s.
                 try:
-                    console.read_screen(until=shows(PROMPT, *answer))
+                    console.read_screen(until=shows(PROMPT, *answer), timeout=60)
                 except AssertionError as error:
-                    # Once seen on a very busy machine, and not since: what
-                    # tells a console that never read the keys from one that
-                    # read them and went no further.
+                    # What tells a console that never read the keys from one
+                    # that read them and went no further.
                     raise AssertionError(f"{error}\n{unread_and_modes(console)}") from None
                 self.assertTrue(console.still_running(), "PAUSE did not wait")
                 console.type(b"x")
