@@ -51,9 +51,10 @@ const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
 // paired ratios). With a build looping beside the bench and the page's
 // tests running too, 20 runs in a row gave 1.22 to 1.56, and CI runs of the
 // page as it is now 1.28 to 1.61, quiet or not. A tenth of a second more
-// work before the prompt gives 1.9 to 2.45. The bar leaves room for noise:
-// that tenth is caught for certain by Lighthouse's blocking time in thread
-// time, below, which load does not move.
+// work before the prompt gives 1.64 to 2.45, depending on the machine: the
+// bar leaves room for noise, and that tenth is caught for certain by
+// Lighthouse's blocking time in thread time, below, which load does not
+// move.
 const TIME_BAR = 2.0;
 const LOADS = 41; // of each page, taken in turn
 const WARM_UPS = 3; // of each page, before those
@@ -62,9 +63,12 @@ const WARM_UPS = 3; // of each page, before those
 // and the page's tests running too (a load of 5 to 12 on two cores), 20
 // runs in a row gave a best score of 98 or 99 and a least blocking time of
 // 45 to 87 ms, while Lighthouse's own score fell as low as 75; with a tenth
-// of a second more work before the prompt, 94 to 97 and 170 to 235 ms.
-const PERFORMANCE_BAR = 97;
-const BLOCKING_BAR = 120; // milliseconds
+// of a second more work before the prompt, 94 to 97 and 170 to 235 ms. On
+// a slower machine of the same kind, beside a CI run: 97 or 98 and 87 to
+// 120 ms, and 94 and 221 ms with that tenth of a second. The blocking time
+// parts them; the score follows it.
+const PERFORMANCE_BAR = 96;
+const BLOCKING_BAR = 160; // milliseconds
 const SCORE_BAR = 100; // its other scores, in every run
 const LIGHTHOUSE_RUNS = 5;
 const CATEGORIES = ["performance", "accessibility", "best-practices", "seo"];
