@@ -131,7 +131,8 @@ export async function openAtPrompt(browser, url, { prepare, until = PROMPT } = {
 
 // What a browser would write into the user's own home: Chromium's NSS
 // database, profile and cache, Firefox's profiles, the accessibility bus's
-// and dconf's files, and anything new at the top. Each test compares it before and after.
+// and dconf's files, and anything new at the top. Each test compares it
+// before and after.
 export function homeListing() {
   const home = os.homedir();
   const listing = fs.readdirSync(home);
