@@ -3,12 +3,23 @@
 reading cases and every accepted number, each line out as soon as it is
 due, and the status 0 whatever becomes of the input and output.
 
-    dialogue_test.py --program PROGRAM [--wine WINE] [unittest arguments]
+    dialogue_test.py --program PROGRAM [--wine WINE [--pause-in-64-bit-interpreter]]
+                     [unittest arguments]
 
 With --wine, the Windows program runs under wine: its lines end in CR LF,
 and the command interpreter's own wait text follows its last line.
+
+--pause-in-64-bit-interpreter is for the 32-bit program under the 64-bit
+wine. The table's cases then hand its PAUSE to the 64-bit command
+interpreter, as a ComSpec that names sysnative does on 64-bit Windows.
+Where 32-bit code is emulated, the 32-bit interpreter is half of each
+case's time: 0.35 s of processor time, against 0.06 s for the 64-bit one.
+The cases are about what the program reads and writes, and its hand-off
+is the same in all of them; a case of each outcome still waits in the
+interpreter that a 32-bit program has, and so do wine_console's runs.
 """
 
+import argparse
 import concurrent.futures
 import contextlib
 import fcntl
@@ -16,6 +27,7 @@ import os
 import socket
 import struct
 import subprocess
+import tempfile
 import termios
 import time
 import unittest
@@ -26,21 +38,42 @@ from harness.program import SETTLE, read_rest, read_until
 from harness.texts import HEADING, PROMPT, REFUSAL
 
 
-def run(data):
-    return subprocess.run(program.command, input=data, capture_output=True, timeout=120)
+def run(data, command=None):
+    return subprocess.run(command or program.command, input=data, capture_output=True,
+                          timeout=120)
 
 
-def run_all(inputs):
-    # Under wine a case is two Windows processes, the program and then the
-    # command interpreter for PAUSE: about 0.7 s of processor time when the
-    # 32-bit wine is emulated. Eight cases to a core hold the suite's
-    # share of a machine that other work is using too: with two busy
-    # processes beside the emulated suite, a case to a core took 209 s,
-    # sixteen side by side 136 s.
+def run_all(inputs, command=None):
+    # Under wine each case starts the program's Windows processes afresh,
+    # which costs processor time more than waiting: 0.3 s for the 32-bit
+    # program alone where it is emulated. Eight cases to a core hold the
+    # suite's share of a machine that other work is using too: with two
+    # busy processes beside the emulated suite, when each case took 0.7 s,
+    # a case to a core took 209 s, sixteen side by side 136 s.
     cores = os.cpu_count() or 2
     jobs = min(8 * cores, 32) if program.windows else cores
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        return list(pool.map(run, inputs))
+        return list(pool.map(lambda data: run(data, command), inputs))
+
+
+def windows_path(path):
+    """The path as the program sees it under wine, whose drive Z: is /."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def pause_in_64_bit_interpreter(folder):
+    """The command that runs the 32-bit program through a batch file, written
+    into folder, that first names the 64-bit interpreter as its ComSpec.
+    The 64-bit interpreter that reads the batch file is started from its
+    file in the prefix: started as "cmd", it would come through start.exe,
+    one more process for each case."""
+    batch = os.path.join(folder, "pause_in_64_bit_interpreter.cmd")
+    with open(batch, "w", newline="\r\n", encoding="ascii") as lines:
+        lines.write('@set "ComSpec=%SystemRoot%\\sysnative\\cmd.exe"\n@"%~1"\n')
+    prefix = os.environ.get("WINEPREFIX") or os.path.expanduser("~/.wine")
+    interpreter = os.path.join(prefix, "drive_c", "windows", "system32", "cmd.exe")
+    return program.command[:-1] + [interpreter, "/c", windows_path(batch),
+                                   windows_path(program.command[-1])]
 
 
 def lines(*texts):
@@ -48,6 +81,14 @@ def lines(*texts):
 
 
 class Dialogue(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.table_command = None
+        if program.options.pause_in_64_bit_interpreter:
+            folder = tempfile.TemporaryDirectory()
+            cls.addClassCleanup(folder.cleanup)
+            cls.table_command = pause_in_64_bit_interpreter(folder.name)
+
     def check(self, result, answer_lines):
         newline = "\r\n" if program.windows else "\n"
         expected = "".join(line + newline for line in [PROMPT] + answer_lines).encode()
@@ -66,17 +107,26 @@ class Dialogue(unittest.TestCase):
 
     def test_reading_cases(self):
         cases = read_cases()
-        results = run_all(case.typed for case in cases)
+        results = run_all((case.typed for case in cases), self.table_command)
         for case, result in zip(cases, results):
             with self.subTest(f"cases.txt line {case.line}", input=case.typed):
                 self.check(result, answer(case.value))
 
     def test_every_accepted_number(self):
         numbers = range(256)
-        results = run_all(b"%d\n" % n for n in numbers)
+        results = run_all((b"%d\n" % n for n in numbers), self.table_command)
         for n, result in zip(numbers, results):
             with self.subTest(number=n):
                 self.check(result, answer(n))
+
+    def test_the_32_bit_interpreter_waits_after_each_outcome(self):
+        if not self.table_command:
+            self.skipTest("every case above waited in the program's own interpreter")
+        outcomes = {b"200\n": 200, b"256\n": 256, b"abc\n": None}
+        results = run_all(outcomes)
+        for (typed, value), result in zip(outcomes.items(), results):
+            with self.subTest(input=typed):
+                self.check(result, answer(value))
 
 
 class PosixTestCase(unittest.TestCase):
@@ -183,4 +233,7 @@ def unread_bytes(connection):
 
 
 if __name__ == "__main__":
-    program.main()
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--pause-in-64-bit-interpreter", action="store_true",
+                        help="hand the table's PAUSE to the 64-bit command interpreter")
+    program.main(parser)
