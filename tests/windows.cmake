@@ -79,3 +79,7 @@ set(wine_tests wine_start wine_stop wine_dialogue wine_console wine_zip_package)
 set_tests_properties(${wine_tests} PROPERTIES ENVIRONMENT "${wine_environment}" LABELS wine)
 set_tests_properties(wine_dialogue wine_console wine_zip_package PROPERTIES
     FIXTURES_REQUIRED wine TIMEOUT 900)
+# The console runs come first: after the table's hundreds of cases, wine's
+# console answered a typed line only 10 s later on a busy machine (0.1 s
+# before them), which made wine_console 25 s instead of 5.
+set_tests_properties(wine_dialogue PROPERTIES DEPENDS "wine_console;wine_zip_package")
