@@ -3,20 +3,22 @@
 reading cases and every accepted number, each line out as soon as it is
 due, and the status 0 whatever becomes of the input and output.
 
-    dialogue_test.py --program PROGRAM [--wine WINE [--pause-in-64-bit-interpreter]]
+    dialogue_test.py --program PROGRAM [--wine WINE [--pause-in-64-bit-interpreter-if-emulated]]
                      [unittest arguments]
 
 With --wine, the Windows program runs under wine: its lines end in CR LF,
 and the command interpreter's own wait text follows its last line.
 
---pause-in-64-bit-interpreter is for the 32-bit program under the 64-bit
-wine. The table's cases then hand its PAUSE to the 64-bit command
+--pause-in-64-bit-interpreter-if-emulated is for the 32-bit program under
+the 64-bit wine. Where the kernel hands 32-bit programs to an emulator, the
+table's cases then hand the program's PAUSE to the 64-bit command
 interpreter, as a ComSpec that names sysnative does on 64-bit Windows.
-Where 32-bit code is emulated, the 32-bit interpreter is half of each
-case's time: 0.35 s of processor time, against 0.06 s for the 64-bit one.
-The cases are about what the program reads and writes, and its hand-off
-is the same in all of them; a case of each outcome still waits in the
-interpreter that a 32-bit program has, and so do wine_console's runs.
+Emulated, the 32-bit interpreter is half of each case's time: 0.35 s of
+processor time, against 0.06 s for the 64-bit one. The cases are about
+what the program reads and writes, and its hand-off is the same in all of
+them; a case of each outcome still waits in the interpreter that a 32-bit
+program has, and so do wine_console's runs. Where 32-bit programs run
+natively, every case waits in that interpreter: there it costs no more.
 """
 
 import argparse
@@ -76,6 +78,40 @@ def pause_in_64_bit_interpreter(folder):
                                    windows_path(program.command[-1])]
 
 
+def emulated(program_file):
+    """Whether the kernel hands this program to an emulator: it does when an
+    enabled binfmt_misc entry's magic matches the program's first bytes,
+    and then it does so even where it could run the program itself."""
+    folder = "/proc/sys/fs/binfmt_misc"
+    try:
+        with open(os.path.join(folder, "status"), encoding="ascii") as status:
+            if status.read().strip() != "enabled":
+                return False
+        with open(program_file, "rb") as program_bytes:
+            header = program_bytes.read(128)
+        names = set(os.listdir(folder)) - {"status", "register"}
+    except OSError:
+        return False
+    for name in names:
+        try:
+            with open(os.path.join(folder, name), encoding="ascii") as entry:
+                state, *lines = entry.read().splitlines()
+        except (OSError, ValueError):
+            continue
+        fields = dict(line.partition(" ")[::2] for line in lines)
+        if state != "enabled" or "magic" not in fields:
+            continue  # disabled, or matched by file name rather than content
+        magic = bytes.fromhex(fields["magic"])
+        mask = bytes.fromhex(fields.get("mask", "ff" * len(magic)))
+        offset = int(fields.get("offset", "0"))
+        window = header[offset : offset + len(magic)]
+        if len(window) == len(magic) and all(
+            byte & bits == expected & bits for byte, bits, expected in zip(window, mask, magic)
+        ):
+            return True
+    return False
+
+
 def lines(*texts):
     return "".join(text + "\n" for text in texts).encode()
 
@@ -84,7 +120,11 @@ class Dialogue(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.table_command = None
-        if program.options.pause_in_64_bit_interpreter:
+        if program.options.pause_in_64_bit_interpreter_if_emulated and emulated(
+            # the 32-bit loader, through which wine's 64-bit one starts a
+            # 32-bit program
+            os.path.join(os.path.dirname(program.options.wine), "wine")
+        ):
             folder = tempfile.TemporaryDirectory()
             cls.addClassCleanup(folder.cleanup)
             cls.table_command = pause_in_64_bit_interpreter(folder.name)
@@ -234,6 +274,7 @@ def unread_bytes(connection):
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--pause-in-64-bit-interpreter", action="store_true",
-                        help="hand the table's PAUSE to the 64-bit command interpreter")
+    parser.add_argument("--pause-in-64-bit-interpreter-if-emulated", action="store_true",
+                        help="where 32-bit programs are emulated, hand the table's PAUSE "
+                        "to the 64-bit command interpreter")
     program.main(parser)

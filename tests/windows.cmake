@@ -64,10 +64,11 @@ set_tests_properties(wine_start PROPERTIES FIXTURES_SETUP wine TIMEOUT 900)
 set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 
 set(program --program $<TARGET_FILE:dec2bin> --wine ${wine})
-# The 32-bit program's table of cases waits in the 64-bit command
-# interpreter, which is never emulated; dialogue_test.py says why.
+# Where 32-bit programs are emulated, the 32-bit program's table of cases
+# waits in the 64-bit command interpreter, which never is; dialogue_test.py
+# says why.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND wine MATCHES "wine64$")
-    set(dialogue_options --pause-in-64-bit-interpreter)
+    set(dialogue_options --pause-in-64-bit-interpreter-if-emulated)
 endif()
 add_test(NAME wine_dialogue
     COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/dialogue_test.py ${program}
