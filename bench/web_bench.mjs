@@ -1,7 +1,8 @@
 // The cost of dec2bin's web page, as one table: the size of each of its files,
 // raw and gzipped, against a bar on the total; the time from navigation to
-// the prompt in headless Chromium, as a ratio to a page that only opens an
-// empty terminal with the same widget, both timed in turn in the same run,
+// the prompt in headless Chromium, and the processor time that the page's
+// main thread spent by then, each as a ratio to a page that only opens an
+// empty terminal with the same widget, both loaded in turn in the same run,
 // each load a first visit; and Lighthouse's four scores for a phone, on the
 // site served compressed, as static hosts serve it. Exits 1 when a bar is
 // missed.
@@ -17,16 +18,16 @@
 // how long the page's tasks took here. A busy machine stretches those tasks
 // while another process holds the processor, and so the score: from 98 or 99
 // on a quiet machine down to 85 with two busy processes beside the bench.
-// Lighthouse's own calibration does not help, since its benchmark index
-// stayed between 1840 and 2210 under that load, as quiet. What load cannot
-// stretch is the work itself: each task's thread time, the processor time
-// the page's thread spent on it, which the trace holds beside its length.
-// So each run's trace is audited twice: as recorded, for the score that
-// Lighthouse would show, printed without a bar; and with every task shrunk
-// to its thread time, whose total blocking time and score carry the bars.
-// Noise can still only slow, never speed: the bars are on the best of the
-// runs. The other three scores do not rest on timing, and every run must
-// reach their bars.
+// Each run's trace is audited twice: as recorded, for the score that
+// Lighthouse would show, and with every task shrunk to its thread time, the
+// processor time the page's thread spent on it. Both are shown without a
+// bar. Thread time is steadier, but it is still a time, and it moves with
+// the machine and its load: on one machine of this kind the least total
+// blocking time of five runs was 45 to 120 ms with a build beside the
+// bench; on another, 135 to 142 ms quiet and 152 to 221 ms beside a build.
+// So the bar on the page's work is a ratio taken in the same run, above.
+// The other three scores do not rest on timing, and every run must reach
+// their bars.
 
 import fs from "node:fs";
 import { createRequire } from "node:module";
@@ -52,24 +53,20 @@ const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
 // tests running too, 20 runs in a row gave 1.22 to 1.56, and CI runs of the
 // page as it is now 1.28 to 1.61, quiet or not. A tenth of a second more
 // work before the prompt gives 1.64 to 2.45, depending on the machine: the
-// bar leaves room for noise, and that tenth is caught for certain by
-// Lighthouse's blocking time in thread time, below, which load does not
-// move.
+// bar leaves room for noise, and that tenth is caught by the ratio of the
+// main thread's processor time, which waiting for the processor does not
+// lengthen.
 const TIME_BAR = 2.0;
+// The processor time of the page's main thread to the prompt, to the empty
+// terminal's (the median of paired ratios), as the browser counts its
+// tasks. With a build looping beside the bench, 20 runs in a row gave 1.34
+// to 1.42 (their time ratios, above, 1.33 to 1.73); with a tenth of a
+// second more work before the prompt, five runs gave 2.12 to 2.21 (and
+// 2.21 quiet), where the time ratio gave 1.98 to 2.22.
+const WORK_BAR = 1.75;
 const LOADS = 41; // of each page, taken in turn
 const WARM_UPS = 3; // of each page, before those
-// Lighthouse's performance score and total blocking time from the page's
-// thread time, the best of the runs. With a build looping beside the bench
-// and the page's tests running too (a load of 5 to 12 on two cores), 20
-// runs in a row gave a best score of 98 or 99 and a least blocking time of
-// 45 to 87 ms, while Lighthouse's own score fell as low as 75; with a tenth
-// of a second more work before the prompt, 94 to 97 and 170 to 235 ms. On
-// a slower machine of the same kind, beside a CI run: 97 or 98 and 87 to
-// 120 ms, and 94 and 221 ms with that tenth of a second. The blocking time
-// parts them; the score follows it.
-const PERFORMANCE_BAR = 96;
-const BLOCKING_BAR = 160; // milliseconds
-const SCORE_BAR = 100; // its other scores, in every run
+const SCORE_BAR = 100; // Lighthouse's scores that rest on no timing, in every run
 const LIGHTHOUSE_RUNS = 5;
 const CATEGORIES = ["performance", "accessibility", "best-practices", "seo"];
 
@@ -129,12 +126,17 @@ const server = await serve(build);
 const browser = await launchChromium({ nodeModules, chromium: options.chromium, scratch });
 
 // Milliseconds from navigation to the moment `shown` first holds, seen by an
-// observer put in the page before any of its own scripts run. Each load is
-// a first visit, in a browser context of its own: no cache, and no service
-// worker left by the load before.
-async function timeTo(url, shown) {
+// observer put in the page before any of its own scripts run, and the
+// milliseconds of processor time that the page's main thread spent on its
+// tasks by then, counted by the browser itself. Each load is a first visit,
+// in a browser context of its own: no cache, and no service worker left by
+// the load before.
+async function load(url, shown) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  const devtools = await page.createCDPSession();
+  // Task durations in the thread's processor time, not in their length.
+  await devtools.send("Performance.enable", { timeDomain: "threadTicks" });
   await page.evaluateOnNewDocument((test) => {
     const holds = new Function(`return (${test})();`);
     new MutationObserver((_, observer) => {
@@ -147,16 +149,18 @@ async function timeTo(url, shown) {
   await page.goto(url);
   await page.waitForFunction(() => window.__shownAt !== undefined, { timeout: 30_000 });
   const milliseconds = await page.evaluate(() => window.__shownAt);
+  const { metrics } = await devtools.send("Performance.getMetrics");
+  const work = metrics.find((metric) => metric.name === "TaskDuration").value * 1000;
   await context.close();
-  return milliseconds;
+  return { milliseconds, work };
 }
 
 const prompt = () => (document.querySelector(".xterm-rows")?.textContent ?? "").includes("(0<nombre<255)");
 const cursor = () => document.querySelector(".xterm-rows .xterm-cursor") !== null;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const loadOurs = () => timeTo(`${server.origin}/site/`, prompt);
-const loadTheirs = () => timeTo(`${server.origin}/bench/empty/`, cursor);
+const loadOurs = () => load(`${server.origin}/site/`, prompt);
+const loadTheirs = () => load(`${server.origin}/bench/empty/`, cursor);
 const ours = [];
 const theirs = [];
 // The browser's first loads of a page are slower than the later ones.
@@ -183,15 +187,20 @@ server.close();
 // quietest moment of its own. In the same 20 runs that ratio ran from 1.14
 // to 1.81, and the paired median from 1.22 to 1.56.
 const least = (values) => Math.min(...values);
-const ratio = median(ours.map((milliseconds, i) => milliseconds / theirs[i]));
-rows.push([
-  `navigation to prompt, median of ${LOADS} pairs`,
-  `${median(ours).toFixed(0)} ms (least ${least(ours).toFixed(0)})`,
-  `${median(theirs).toFixed(0)} ms (least ${least(theirs).toFixed(0)}), empty terminal; ` +
-    `median ratio ${ratio.toFixed(2)}, least to least ${(least(ours) / least(theirs)).toFixed(2)}`,
-  `<= ${TIME_BAR}x`,
-  ratio <= TIME_BAR,
-]);
+const pairedRow = (figure, field, bar) => {
+  const [a, b] = [ours.map((one) => one[field]), theirs.map((one) => one[field])];
+  const ratio = median(a.map((value, i) => value / b[i]));
+  return [
+    `${figure}, median of ${LOADS} pairs`,
+    `${median(a).toFixed(0)} ms (least ${least(a).toFixed(0)})`,
+    `${median(b).toFixed(0)} ms (least ${least(b).toFixed(0)}), empty terminal; ` +
+      `median ratio ${ratio.toFixed(2)}, least to least ${(least(a) / least(b)).toFixed(2)}`,
+    `<= ${bar}x`,
+    ratio <= bar,
+  ];
+};
+rows.push(pairedRow("navigation to prompt", "milliseconds", TIME_BAR));
+rows.push(pairedRow("main thread's processor time to prompt", "work", WORK_BAR));
 
 // Each task of a trace shrunk to its thread time, and what it holds with
 // it, in proportion, so that each event stays inside the task. A task
@@ -249,25 +258,23 @@ await browser.close();
 
 const score = (report, category) => Math.round(report.categories[category].score * 100);
 const blocking = (report) => report.audits["total-blocking-time"].numericValue;
-const bestScore = Math.max(...threadTime.map((report) => score(report, "performance")));
-const leastBlocking = Math.min(...threadTime.map(blocking));
 rows.push([
   `Lighthouse performance in thread time, best of ${LIGHTHOUSE_RUNS}`,
-  `${bestScore}`,
+  `${Math.max(...threadTime.map((report) => score(report, "performance")))}`,
   `runs: ${threadTime.map((report) => score(report, "performance")).join(", ")}; as recorded: ${recorded
     .map((report) => score(report, "performance"))
     .join(", ")}`,
-  `>= ${PERFORMANCE_BAR}`,
-  bestScore >= PERFORMANCE_BAR,
+  "",
+  "",
 ]);
 rows.push([
   `Lighthouse total blocking time in thread time, least of ${LIGHTHOUSE_RUNS}`,
-  `${leastBlocking.toFixed(0)} ms`,
+  `${Math.min(...threadTime.map(blocking)).toFixed(0)} ms`,
   `runs: ${threadTime.map((report) => blocking(report).toFixed(0)).join(", ")} ms; as recorded: ${recorded
     .map((report) => blocking(report).toFixed(0))
     .join(", ")} ms`,
-  `<= ${BLOCKING_BAR} ms`,
-  leastBlocking <= BLOCKING_BAR,
+  "",
+  "",
 ]);
 for (const category of CATEGORIES.slice(1)) {
   const worst = Math.min(...recorded.map((report) => score(report, category)));
