@@ -25,7 +25,8 @@
 // the machine and its load: on one machine of this kind the least total
 // blocking time of five runs was 45 to 120 ms with a build beside the
 // bench; on another, 135 to 142 ms quiet and 152 to 221 ms beside a build.
-// So the bar on the page's work is a ratio taken in the same run, above.
+// So the bar on the page's work is on its main thread's processor time as a
+// ratio to the empty terminal's, taken in the same run (WORK_BAR).
 // The other three scores do not rest on timing, and every run must reach
 // their bars.
 
