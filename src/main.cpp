@@ -38,7 +38,19 @@ int main()
 
         std::puts("le nombre binaire vaut:");
         std::fflush(stdout);
-        std::printf("%d%d%d%d%d%d%d%d\n", bit7, bit6, bit5, bit4, bit3, bit2, bit1, bit0);
+        // The eight digits as one line, written as the other lines are:
+        // printf's machinery, for eight characters, would cost a run more
+        // instructions and memory than all the rest of the program's work.
+        const char digits[] = {static_cast<char>('0' + bit7),
+                               static_cast<char>('0' + bit6),
+                               static_cast<char>('0' + bit5),
+                               static_cast<char>('0' + bit4),
+                               static_cast<char>('0' + bit3),
+                               static_cast<char>('0' + bit2),
+                               static_cast<char>('0' + bit1),
+                               static_cast<char>('0' + bit0),
+                               '\0'};
+        std::puts(digits);
         std::fflush(stdout);
     } else {
         std::puts("le nombre est invalide");
