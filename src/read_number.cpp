@@ -8,8 +8,12 @@
 namespace {
 
 // Input is scanned a block at a time, so that even a very long run of
-// digits costs little more than the pipe it comes through.
+// digits costs little more than the pipe it comes through. The block is not
+// on the stack: the hardened build touches every page of a large stack frame
+// as it makes it (stack clash protection), 64 KiB of memory for a line of
+// four bytes, where here a run touches only the pages that its input fills.
 constexpr std::size_t block_size = 65536;
+char block[block_size];
 
 // Plain ASCII only: space, \t, \n, \v, \f and \r. No byte of 128 or above.
 bool is_white_space(char c)
@@ -26,7 +30,6 @@ bool is_digit(char c)
 
 bool read_number(std::int32_t &value)
 {
-    char block[block_size];
     std::size_t length = 0;
     std::size_t position = 0;
     bool ended = false;
