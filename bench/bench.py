@@ -68,13 +68,34 @@ int main(int argc, char **argv) {
 }
 """
 
-HARDENING = ["-fstack-protector-strong", "-fstack-clash-protection", "-D_FORTIFY_SOURCE=2",
+HARDENING = ["-fstack-protector-strong", "-fstack-clash-protection", "-D_FORTIFY_SOURCE=3",
              "-Wl,-z,relro", "-Wl,-z,now"]
 LINKINGS = {
     "dynamic PIE": ["-fPIE", "-pie", *HARDENING],
     "static PIE": ["-fPIE", "-static-pie", *HARDENING],
     "static": ["-static"],
 }
+
+# The environment of every program that is counted or measured: none. The
+# dynamic linker looks at each variable, some 500 instructions apiece, so
+# the caller's environment would move the least program's count by a fifth
+# from one shell to another, and the ratios with it.
+COUNTED_ENVIRONMENT = {}
+
+# The bars on one run of 200, against the least C program linked the same
+# way. A dynamic program pays besides for each function of the C library
+# that it calls: with full RELRO the dynamic linker looks every one of them
+# up before main, some 650 instructions apiece (the table shows how many
+# symbols each program has looked up). The least program calls one
+# function; dec2bin some twenty, most of them for the wait at a terminal.
+# Their lookups take a tenth of the least program's run: a C program that
+# does nothing but call the same functions is 1.11 of it, and the
+# program's own work is another hundredth. The dynamic bar sits a
+# hundredth above that, where a printf for the digits (4 hundredths)
+# crosses it, as do two more functions of the C library.
+RUN_INSTRUCTIONS_BAR = 1.05
+DYNAMIC_RUN_INSTRUCTIONS_BAR = 1.13
+RUN_MEMORY_BAR = 1.15
 
 THROUGHPUT_MIB = 512
 THROUGHPUT_RUNS = 5
@@ -92,6 +113,15 @@ def linking(program):
     return "static PIE" if position_independent else "static"
 
 
+def bound_symbols(program):
+    """How many relocations the dynamic linker resolves by looking up a
+    symbol, the functions and data of the C library that it binds."""
+    relocations = subprocess.run(["readelf", "--relocs", "--wide", program],
+                                 capture_output=True, text=True, check=True).stdout
+    return sum(1 for line in relocations.splitlines()
+               if len(line.split()) >= 5 and line.split()[2].startswith("R_"))
+
+
 def build(work, name, source, flags):
     path = work / name
     (work / f"{name}.c").write_text(source)
@@ -106,6 +136,7 @@ def counts(command, stdin):
         ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", "--trace-syscalls=yes",
          *command],
         stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True,
+        env=COUNTED_ENVIRONMENT,
     )
     instructions = int(re.search(rb"Collected : (\d+)", result.stderr).group(1))
     return instructions, result.stderr.count(b" sys_read ( 0,")
@@ -122,7 +153,8 @@ def peak_memory_kib(command, stdin):
     with tempfile.NamedTemporaryFile(dir=os.environ["TMPDIR"]) as report:
         subprocess.run(["setarch", "--addr-no-randomize",
                         "/usr/bin/time", "-f", "%M", "-o", report.name, *command],
-                       stdin=stdin, stdout=subprocess.DEVNULL, check=True)
+                       stdin=stdin, stdout=subprocess.DEVNULL, check=True,
+                       env=COUNTED_ENVIRONMENT)
         return int(pathlib.Path(report.name).read_text().split()[-1])
 
 
@@ -159,8 +191,13 @@ def main():
 
         with open(two_hundred, "rb") as ours_in, open(os.devnull, "rb") as theirs_in:
             ours, theirs = instructions([program], ours_in), instructions([least], theirs_in)
+        bar = DYNAMIC_RUN_INSTRUCTIONS_BAR if linked.startswith("dynamic") else RUN_INSTRUCTIONS_BAR
         row("instructions, 200", f"{ours:,}", f"{theirs:,} (least C, {linked})", ours / theirs,
-            "<= 1.2", ours <= 1.2 * theirs)
+            f"<= {bar}", ours <= bar * theirs)
+        if linked.startswith("dynamic"):
+            ours, theirs = bound_symbols(program), bound_symbols(least)
+            row("symbols looked up at start", f"{ours}", f"{theirs} (least C)", ours / theirs,
+                "none: they are in the instructions", None)
 
         def median_memory(command, path):
             runs = []
@@ -171,7 +208,7 @@ def main():
 
         ours, theirs = median_memory([program], two_hundred), median_memory([least], os.devnull)
         row("peak memory, 200", f"{ours:,.0f} KiB", f"{theirs:,.0f} KiB (least C)",
-            ours / theirs, "<= 1.35", ours <= 1.35 * theirs)
+            ours / theirs, f"<= {RUN_MEMORY_BAR}", ours <= RUN_MEMORY_BAR * theirs)
 
         # Long runs of digits, read from a file so that every read is a
         # whole block, whatever the machine is doing: their cost against the
@@ -197,7 +234,7 @@ def main():
             ours / theirs, "<= 0.6", ours <= 0.6 * theirs)
         nines = per_mib["9", 16][0]
         row("instructions per MiB of 9s", f"{nines:,.0f}", f"{theirs:,.0f} (least scan)",
-            nines / theirs, "<= 3.95", nines <= 3.95 * theirs)
+            nines / theirs, "<= 3.75", nines <= 3.75 * theirs)
         row("read calls per MiB of 0s", f"{our_reads:,.2f}", f"{their_reads:,.2f} (least scan)",
             our_reads / their_reads, "<= 1.1", our_reads <= 1.1 * their_reads)
         ratio = per_mib["0", 64][0] / ours
