@@ -62,6 +62,12 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT DEC2BIN_SANITIZERS)
                     --build-dir ${PROJECT_BINARY_DIR} --version ${PROJECT_VERSION}
                     --release-date ${DEC2BIN_RELEASE_DATE})
         set_tests_properties(deb_package PROPERTIES TIMEOUT 300)
+        # Every package, the zips too, the same under every umask: what
+        # puts them in a fixed form, over the whole range of umasks.
+        add_test(NAME package_umasks
+            COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/package_umask_test.py
+                    --packaging ${PROJECT_SOURCE_DIR}/packaging --cmake ${CMAKE_COMMAND}
+                    --ar ${CMAKE_AR})
     endif()
 endif()
 
