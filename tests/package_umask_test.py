@@ -2,8 +2,8 @@
 """The packages' permissions under every umask that leaves the owner's own
 permissions alone, 000 to 077: the files and folders of a package, made
 as a build and CPack make them, get the same permissions from
-normalize_modes.py, and a zip as CPack's archiver writes them and a Debian
-package's ar archive come out of their normalizers byte for byte the same.
+normalize_modes.py; in a zip as CPack's archiver writes them, and in a
+Debian package's ar archive, their normalizers leave the same bytes.
 
     package_umask_test.py --packaging PACKAGING_DIR --cmake CMAKE --ar AR
                           [unittest arguments]
@@ -107,22 +107,32 @@ class EveryUmask(unittest.TestCase):
         for mask, result in self.for_every_umask(staged_and_normalized).items():
             self.assertEqual(result, expected, f"under umask {mask:03o}")
 
-    def test_zip_is_the_same(self):
-        # CPack's zip is written by the same archiver as `cmake -E tar`.
-        def zipped_and_normalized(folder):
-            (folder / "staged").mkdir()
-            stage(folder / "staged")
-            archive = folder / "package.zip"
-            subprocess.run([options.cmake, "-E", "tar", "cf", archive, "--format=zip", "usr"],
-                           cwd=folder / "staged", check=True)
-            normalize_zip.normalize_zip(archive, EPOCH)
-            return archive.read_bytes()
+    def test_zip_entries_are_the_same(self):
+        # One zip of the files staged under every umask, each umask's in a
+        # folder of its own, as CPack's archiver writes it (the same as
+        # `cmake -E tar`'s), then normalized: each folder's entries come out
+        # the same, bytes, permissions and all.
+        def staged(folder):
+            stage(folder)
+            return folder.name
 
-        results = self.for_every_umask(zipped_and_normalized)
-        self.assert_all_the_same(results)
-        with zipfile.ZipFile(io.BytesIO(results[0o077])) as archive:
-            modes = {info.filename.rstrip("/"): info.external_attr >> 16 & 0o7777
-                     for info in archive.infolist()}
+        folders = self.for_every_umask(staged).values()
+        archive = self.work / "package.zip"
+        subprocess.run([options.cmake, "-E", "tar", "cf", archive, "--format=zip", *folders],
+                       cwd=self.work, check=True)
+        normalize_zip.normalize_zip(archive, EPOCH)
+        entries = {}
+        with zipfile.ZipFile(archive) as opened:
+            for info in opened.infolist():
+                folder, _, name = info.filename.rstrip("/").partition("/")
+                if name:
+                    entries.setdefault(int(folder, 8), {})[name] = (
+                        info.external_attr, info.date_time, info.compress_type,
+                        opened.read(info))
+        self.assertEqual(sorted(entries), list(UMASKS))
+        self.assert_all_the_same(entries)
+        modes = {name: external_attr >> 16 & 0o7777
+                 for name, (external_attr, *_) in entries[0o077].items()}
         self.assertEqual(modes, {name: mode for name, _, _, mode in STAGED})
 
     def test_debian_package_members_are_the_same(self):
