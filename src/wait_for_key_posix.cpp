@@ -36,8 +36,16 @@ volatile std::sig_atomic_t wait_begun = 0;
 enum : std::sig_atomic_t { not_stopping, stopping, continued };
 volatile std::sig_atomic_t stop_state = not_stopping;
 
-// What Ctrl-Z does during the wait; its handler sets it again after the stop.
+// What the wait does with the signals it handles: end the run with the
+// terminal put back, hand the terminal back for a stop (Ctrl-Z), and take
+// it again after one. The stop's handler sets its own action again after
+// the stop.
+struct sigaction ending_action;
 struct sigaction stop_action;
+struct sigaction continue_action;
+
+// What each signal the wait handles did when it began, by number.
+struct sigaction found_actions[NSIG];
 
 void write_out(const char *text, std::size_t size)
 {
@@ -154,6 +162,32 @@ extern "C" void take_terminal_again(int)
     errno = saved_errno;
 }
 
+// The wait's action for a signal, or none for those it leaves alone: the
+// ones that do not end a process by default (ignored unless caught, or the
+// terminal's stops for a read or a write from the background, which are
+// the shell's to handle), and the two that no program can catch. Every
+// other signal, from 1 to SIGRTMAX, ends the process by default, whether a
+// user, another program, a timer or a limit sends it.
+const struct sigaction *wait_action(int number)
+{
+    switch (number) {
+    case SIGTSTP:
+        return &stop_action;
+    case SIGCONT:
+        return &continue_action;
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGKILL:
+    case SIGSTOP:
+        return nullptr;
+    default:
+        return &ending_action;
+    }
+}
+
 } // namespace
 
 void wait_for_key()
@@ -171,32 +205,28 @@ void wait_for_key()
     key_modes.c_cc[VMIN] = 0;
     key_modes.c_cc[VTIME] = 0;
 
-    // Every signal that another program, a timer or a limit may send to end
-    // a program waiting at a terminal, and those of job control. A signal
-    // that was ignored stays ignored.
-    struct sigaction ending = {};
-    ending.sa_handler = restore_and_end;
+    // Every signal that ends a process by default puts the terminal back
+    // before it ends the run, and Ctrl-Z hands it back for the stop. A
+    // signal that was ignored stays ignored. Signal numbers the C library
+    // keeps for itself (glibc's first two real-time ones) are refused by
+    // sigaction(), and left alone.
+    ending_action.sa_handler = restore_and_end;
     stop_action.sa_handler = restore_and_stop;
-    struct sigaction continuing = {};
-    continuing.sa_handler = take_terminal_again;
-    struct {
-        int number;
-        const struct sigaction *action;
-        struct sigaction previous;
-    } handled[] = {{SIGINT, &ending, {}},     {SIGTERM, &ending, {}},   {SIGHUP, &ending, {}},
-                   {SIGQUIT, &ending, {}},    {SIGUSR1, &ending, {}},   {SIGUSR2, &ending, {}},
-                   {SIGALRM, &ending, {}},    {SIGVTALRM, &ending, {}}, {SIGPROF, &ending, {}},
-                   {SIGXCPU, &ending, {}},    {SIGXFSZ, &ending, {}},   {SIGTSTP, &stop_action, {}},
-                   {SIGCONT, &continuing, {}}};
+    continue_action.sa_handler = take_terminal_again;
+    sigset_t all_handled;
+    sigemptyset(&all_handled);
+    const int last_signal = SIGRTMAX < NSIG ? SIGRTMAX : NSIG - 1;
+    for (int number = 1; number <= last_signal; ++number) {
+        if (wait_action(number) != nullptr &&
+            sigaction(number, nullptr, &found_actions[number]) == 0 &&
+            found_actions[number].sa_handler != SIG_IGN)
+            sigaddset(&all_handled, number);
+    }
 
     // Each handler blocks the others, so that none sees the modes half set;
     // only the stop itself lets SIGCONT's handler run inside it.
-    sigset_t all_handled;
-    sigemptyset(&all_handled);
-    for (const auto &handled_signal : handled)
-        sigaddset(&all_handled, handled_signal.number);
-    ending.sa_mask = all_handled;
-    continuing.sa_mask = all_handled;
+    ending_action.sa_mask = all_handled;
+    continue_action.sa_mask = all_handled;
     stop_action.sa_mask = all_handled;
 
     // The signals are held back from here on but while the wait sleeps in
@@ -207,10 +237,9 @@ void wait_for_key()
     // would then take a key typed after the new beginning for an old one.
     sigset_t old_mask;
     sigprocmask(SIG_BLOCK, &all_handled, &old_mask);
-    for (auto &handled_signal : handled) {
-        sigaction(handled_signal.number, nullptr, &handled_signal.previous);
-        if (handled_signal.previous.sa_handler != SIG_IGN)
-            sigaction(handled_signal.number, handled_signal.action, nullptr);
+    for (int number = 1; number <= last_signal; ++number) {
+        if (sigismember(&all_handled, number) == 1)
+            sigaction(number, wait_action(number), nullptr);
     }
     begin_wait();
 
@@ -280,8 +309,10 @@ void wait_for_key()
 
     // Flushing drops whatever else came with the key.
     leave_key_modes(TCSAFLUSH);
-    for (const auto &handled_signal : handled)
-        sigaction(handled_signal.number, &handled_signal.previous, nullptr);
+    for (int number = 1; number <= last_signal; ++number) {
+        if (sigismember(&all_handled, number) == 1)
+            sigaction(number, &found_actions[number], nullptr);
+    }
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 
     write_out("\n", 1);

@@ -7,15 +7,20 @@ program found and with nothing of the program's in its input.
     terminal_test.py --program PROGRAM [unittest arguments]
 """
 
+import concurrent.futures
 import os
 import signal
 import time
 import unittest
 
-from harness import program
+from harness import program, signals
 from harness.program import SETTLE
 from harness.terminal import WAIT, Terminal, TerminalTestCase, modes_wait_behind_writers
 from harness.texts import HEADING, PROMPT, REFUSAL
+
+# The signals that the program itself ignores from its start: a reader that
+# closes the program's output pipe does not end it.
+IGNORED_BY_THE_PROGRAM = {signal.SIGPIPE}
 
 # A paste from another window, taken as the key.
 PASTE = (b"the quick brown fox jumps over the lazy dog 0123456789 " * 2)[:100]
@@ -186,25 +191,70 @@ class OneKey(TerminalTestCase):
                 self.assertEqual(outcome, expected, "after the wait line, and for the next reader")
 
 
+def side_by_side(run, items):
+    """run(item) for each item, a few at once: each run mostly waits for the
+    program."""
+    with concurrent.futures.ThreadPoolExecutor(2 * (os.cpu_count() or 2)) as pool:
+        return list(pool.map(run, items))
+
+
 class Signals(TerminalTestCase):
-    def test_a_signal_that_ends_the_wait_puts_the_modes_back(self):
+    def test_a_key_that_sends_a_signal_ends_the_wait_and_puts_the_modes_back(self):
         endings = {
             "Ctrl-C": (b"\x03", signal.SIGINT),
             "Ctrl-\\": (b"\x1c", signal.SIGQUIT),
-            "SIGTERM": (None, signal.SIGTERM),
-            "SIGHUP": (None, signal.SIGHUP),
-            "SIGALRM, as from a timer": (None, signal.SIGALRM),
-            "SIGUSR1, as from another program": (None, signal.SIGUSR1),
         }
         for name, (keys, ending_signal) in endings.items():
             with self.subTest(ending=name), Terminal() as terminal:
                 terminal.answer_200()
-                if keys:
-                    terminal.type(keys)
-                else:
-                    terminal.process.send_signal(ending_signal)
+                terminal.type(keys)
                 self.assertEqual(terminal.returncode(), -ending_signal)
                 self.assert_found_modes(terminal)
+
+    def test_every_signal_that_ends_a_process_ends_the_wait_and_puts_the_modes_back(self):
+        # Every number from 1 to SIGRTMAX whose default ends a process, as
+        # another program, a timer or a limit sends it: the run ends by
+        # that signal, with the shell's usual status for it.
+        ending = [number for number in signals.with_action(signals.ENDS)
+                  if number not in IGNORED_BY_THE_PROGRAM]
+        self.assertIn(signal.SIGTERM, ending, "no signal found that ends a process")
+
+        def ended_by(number):
+            with Terminal() as terminal:
+                terminal.answer_200()
+                os.kill(terminal.pid, number)
+                return terminal.returncode(), terminal.modes() == terminal.found_modes
+
+        for number, outcome in zip(ending, side_by_side(ended_by, ending)):
+            with self.subTest(signal=signals.name(number)):
+                self.assertEqual(outcome, (-number, True), "status, modes found")
+
+    def test_signals_that_end_no_process_leave_the_wait_alone(self):
+        # Those the program ignores itself, and those that a process
+        # ignores by default: the window's new size (SIGWINCH), a child's
+        # end, a stray SIGCONT.
+        harmless = sorted(IGNORED_BY_THE_PROGRAM | set(signals.with_action(signals.GOES_ON)))
+        with Terminal() as terminal:
+            terminal.answer_200()
+            for number in harmless:
+                os.kill(terminal.pid, number)
+            self.assertTrue(terminal.still_running(), "a signal ended the wait")
+            terminal.read_rest()
+            self.assertEqual(terminal.screen.count(WAIT), 1, "the wait line came again")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
+
+    def test_every_signal_ignored_when_the_wait_begins_stays_ignored(self):
+        # As under nohup, or `trap '' ...` in a script, for every signal
+        # that would end the run.
+        ending = signals.with_action(signals.ENDS)
+        with Terminal(ignore=ending) as terminal:
+            terminal.answer_200()
+            for number in ending:
+                os.kill(terminal.pid, number)
+            self.assertTrue(terminal.still_running(), "an ignored signal ended the wait")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
 
     def test_ctrl_c_does_not_end_a_run_that_ignores_it(self):
         # As under nohup, or `trap '' INT` in a script.
