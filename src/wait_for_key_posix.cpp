@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
@@ -188,6 +189,19 @@ const struct sigaction *wait_action(int number)
     }
 }
 
+// A description of standard input's terminal of the wait's own, whose reads
+// never sleep (O_NONBLOCK), or -1. The flag belongs to the description: set
+// on standard input's, which the shell shares, it would make the shell's
+// own reads fail too, for good if the program were killed before it could
+// clear it. Only the controlling terminal can be opened again without its
+// name, as /dev/tty; tcgetpgrp() tells whether standard input is that one.
+int open_own_description()
+{
+    if (tcgetpgrp(STDIN_FILENO) == -1)
+        return -1;
+    return open("/dev/tty", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
 } // namespace
 
 void wait_for_key()
@@ -202,7 +216,12 @@ void wait_for_key()
     }
     key_modes = saved_modes;
     key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    key_modes.c_cc[VMIN] = 0;
+    // A read sleeps until there is a byte, as in a terminal's usual
+    // single-key modes: if the program is killed where no handler runs
+    // (SIGKILL), a shell that reads the terminal in the modes left behind
+    // still gets what is typed, where with no least count of bytes it would
+    // read the end of its input at once, and end.
+    key_modes.c_cc[VMIN] = 1;
     key_modes.c_cc[VTIME] = 0;
 
     // Every signal that ends a process by default puts the terminal back
@@ -230,17 +249,19 @@ void wait_for_key()
     stop_action.sa_mask = all_handled;
 
     // The signals are held back from here on but while the wait sleeps in
-    // pselect(): a handler runs there or nowhere. So a Ctrl-Z comes either
-    // before the wait has begun or once it is fully in place, and no stop
-    // can come between a look at the terminal and the read that follows
-    // it, where the wait would begin again after the look and the read
-    // would then take a key typed after the new beginning for an old one.
+    // pselect(), or in a read that must be able to sleep (below): a handler
+    // runs there or nowhere. So a Ctrl-Z comes either before the wait has
+    // begun or once it is fully in place, and no stop can come between a
+    // look at the terminal and the read that follows it, where the wait
+    // would begin again after the look and the read would then take a key
+    // typed after the new beginning for an old one.
     sigset_t old_mask;
     sigprocmask(SIG_BLOCK, &all_handled, &old_mask);
     for (int number = 1; number <= last_signal; ++number) {
         if (sigismember(&all_handled, number) == 1)
             sigaction(number, wait_action(number), nullptr);
     }
+    const int own_terminal = open_own_description();
     begin_wait();
 
     // One key. Keep reading while it is the start of an escape sequence
@@ -249,16 +270,31 @@ void wait_for_key()
     // between its bytes is plenty for a terminal, and too short to notice
     // when Esc is pressed on its own. Once the wait has begun again, after
     // a stop, what was read before does not count; what was typed before,
-    // the new beginning has flushed. The single-key modes ask for no
-    // least count of bytes, so that the read never sleeps with the signals
-    // held back: when another reader of the terminal has taken what
-    // pselect() saw, it finds nothing, and the wait goes on.
+    // the new beginning has flushed.
+    //
+    // The read that follows pselect() must never sleep, since the signals
+    // are held back there: neither Ctrl-C nor Ctrl-Z could reach the wait
+    // until the next key. With at least one byte to a read (VMIN), a read
+    // of standard input would sleep whenever what pselect() saw is gone:
+    // another program reading the same terminal may have taken it, and one
+    // that sleeps in its own read keeps the terminal's input for itself
+    // until a byte comes (Linux lets a terminal's readers in one at a
+    // time). Looking first at how much there is (FIONREAD) would not do:
+    // the other reader can take it between the look and the read. So the
+    // wait reads through a description of its own, which never sleeps: the
+    // read takes what is there, or finds nothing at once (EAGAIN), and the
+    // wait goes back to pselect(). Where standard input is not the
+    // controlling terminal (or /dev/tty cannot be opened), there is no such
+    // description: the read is then of standard input, with the signals let
+    // through as in pselect(). No Ctrl-Z typed at that terminal can reach
+    // the program; one typed at its own terminal just as it reads could
+    // cost the first key after `fg`.
     char key[32];
     std::size_t count = 0;
     for (;;) {
         const std::sig_atomic_t begun = wait_begun;
-        ssize_t got = 0;
-        if (key_modes_set != 0 && in_foreground()) {
+        const bool single_keys = key_modes_set != 0 && in_foreground();
+        if (single_keys) {
             fd_set input;
             FD_ZERO(&input);
             FD_SET(STDIN_FILENO, &input);
@@ -278,12 +314,18 @@ void wait_for_key()
             // A lone escape, or an error.
             if (ready <= 0)
                 break;
-            got = read(STDIN_FILENO, key + count, sizeof key - count);
+        }
+        ssize_t got = 0;
+        if (single_keys && own_terminal >= 0) {
+            got = read(own_terminal, key + count, sizeof key - count);
+            if (got < 0 && errno == EAGAIN)
+                continue;
         } else {
             // In the background the terminal is the shell's: a read stops
             // the program there until `fg`, whose SIGCONT begins the wait
             // again, or takes single keys again, and ends the read. The
-            // signals are let through for that.
+            // signals are let through for that, and for a read of standard
+            // input at the wait, which may sleep.
             sigprocmask(SIG_SETMASK, &old_mask, nullptr);
             got = read(STDIN_FILENO, key + count, sizeof key - count);
             sigprocmask(SIG_BLOCK, &all_handled, nullptr);
@@ -293,11 +335,6 @@ void wait_for_key()
             }
         }
         if (got < 0 && errno == EINTR)
-            continue;
-        // Nothing there: taken by another reader, or a terminal that hung
-        // up, which answers nothing more, not even for its modes.
-        termios modes;
-        if (got == 0 && key_modes_set != 0 && tcgetattr(STDIN_FILENO, &modes) == 0)
             continue;
         // The end of input, a terminal that hung up, or an error.
         if (got <= 0)
@@ -314,6 +351,8 @@ void wait_for_key()
             sigaction(number, &found_actions[number], nullptr);
     }
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    if (own_terminal >= 0)
+        close(own_terminal);
 
     write_out("\n", 1);
 }

@@ -9,18 +9,22 @@ program found and with nothing of the program's in its input.
 
 import concurrent.futures
 import os
+import shutil
 import signal
 import time
 import unittest
 
 from harness import program, signals
 from harness.program import SETTLE
-from harness.terminal import WAIT, Terminal, TerminalTestCase, modes_wait_behind_writers
+from harness.terminal import WAIT, Terminal, TerminalTestCase, children, modes_wait_behind_writers
 from harness.texts import HEADING, PROMPT, REFUSAL
 
 # The signals that the program itself ignores from its start: a reader that
 # closes the program's output pipe does not end it.
 IGNORED_BY_THE_PROGRAM = {signal.SIGPIPE}
+
+# Debian's sh, which puts back no modes of the terminal when a job ends.
+DASH = shutil.which("dash")
 
 # A paste from another window, taken as the key.
 PASTE = (b"the quick brown fox jumps over the lazy dog 0123456789 " * 2)[:100]
@@ -468,14 +472,49 @@ class Scenarios(TerminalTestCase):
             self.assertEqual(terminal.left_in_terminal(), b"ls\n")
 
 
+class KilledAtTheWait(TerminalTestCase):
+    @unittest.skipIf(DASH is None, "needs dash (Debian package dash)")
+    def test_an_interactive_dash_still_reads_lines_after_kill_9(self):
+        # No handler runs for SIGKILL, and the terminal stays in the wait's
+        # modes, without echo. dash puts back no modes of its own, and must
+        # still get what is typed, not an end of input that ends it.
+        environment = {"PS1": "dash$ ", "ENV": ""}
+        with Terminal(command=[DASH, "-i"], environment=environment) as terminal:
+            terminal.read_screen(until=b"dash$ ")
+            terminal.type(program.command[0].encode() + b"\n")
+            terminal.answer_200()
+            (dec2bin,) = children(terminal.pid)
+            os.kill(dec2bin, signal.SIGKILL)
+            terminal.read_screen(until=lambda screen: screen.count(b"dash$ ") == 2)
+            # dash reads as soon as it has shown its prompt: a line typed
+            # later must still come to it.
+            self.assertTrue(terminal.still_running(), "dash ended")
+            terminal.type(b"echo dash$((6 * 7))\n")
+            terminal.read_screen(until=b"dash42")
+            terminal.type(b"exit\n")
+            self.assertEqual(terminal.process.wait(timeout=program.TIMEOUT), 0)
+
+
 class NotTheControllingTerminal(TerminalTestCase):
     def test_one_key_ends_the_wait(self):
         # Standard input is a terminal, but the program's session has none
-        # (as with `setsid dec2bin < /dev/pts/3`): no job control to heed.
-        with Terminal(controlling=False) as terminal:
-            terminal.answer_200()
-            terminal.type(b"x")
-            self.assert_ended_cleanly(terminal)
+        # (as with `setsid dec2bin < /dev/pts/3`): no job control to heed,
+        # and the wait reads standard input itself.
+        keys = {"a letter": [b"x"], "an arrow split after its Esc": [ESC, b"[A"]}
+        for name, pieces in keys.items():
+            with self.subTest(key=name):
+                # A pause between keys is at the mercy of a busy machine.
+                for attempt in range(3 if len(pieces) > 1 else 1):
+                    with Terminal(controlling=False) as terminal:
+                        terminal.answer_200()
+                        for piece in pieces[:-1]:
+                            terminal.type_taken(piece)
+                        terminal.type(pieces[-1])
+                        outcome = self.end_of_wait(terminal)
+                    if outcome == (b"\r\n", b"\n"):
+                        break
+                self.assertEqual(outcome, (b"\r\n", b"\n"),
+                                 "after the wait line, and for the next reader")
 
 
 class JobControl(TerminalTestCase):
