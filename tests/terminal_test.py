@@ -16,7 +16,8 @@ import unittest
 
 from harness import program, signals
 from harness.program import SETTLE
-from harness.terminal import WAIT, Terminal, TerminalTestCase, children, modes_wait_behind_writers
+from harness.terminal import (WAIT, Terminal, TerminalTestCase, children,
+                              modes_wait_behind_writers, pending_signals, wait_until)
 from harness.texts import HEADING, PROMPT, REFUSAL
 
 # The signals that the program itself ignores from its start: a reader that
@@ -50,6 +51,17 @@ def held(keys):
 def sending(signal_number):
     """The signal, sent to the program as by kill."""
     return lambda terminal: os.kill(terminal.pid, signal_number)
+
+
+def read_by_the_program(keys):
+    """Typed, and read by the program before the next step."""
+    return lambda terminal: terminal.type_taken(keys)
+
+
+def delivered(signal_number):
+    """The signal sent before, no longer waiting to be delivered."""
+    return lambda terminal: wait_until(lambda: signal_number not in pending_signals(terminal.pid),
+                                       f"{signal_number.name} never reached the program")
 
 
 def pausing(seconds):
@@ -186,9 +198,12 @@ class OneKey(TerminalTestCase):
                 for attempt in range(3 if pause else 1):
                     with Terminal() as terminal:
                         terminal.answer_200()
-                        for piece in pieces:
-                            terminal.type(piece)
+                        # Each piece but the last read by the wait before
+                        # the pause: the wait is then looking for the next.
+                        for piece in pieces[:-1]:
+                            terminal.type_taken(piece)
                             time.sleep(pause)
+                        terminal.type(pieces[-1])
                         outcome = self.end_of_wait(terminal)
                     if outcome == expected:
                         break
@@ -294,8 +309,7 @@ class Signals(TerminalTestCase):
 
         def escape(terminal):
             # In the middle of what may be a sequence.
-            terminal.type(ESC)
-            time.sleep(0.02)
+            terminal.type_taken(ESC)
 
         befores = {
             "nothing": [],
@@ -344,10 +358,10 @@ class Scenarios(TerminalTestCase):
     def test_what_is_typed_for_the_shell_survives_an_ending_signal_or_a_stop(self):
         self.play_table({
             "Esc, then Ctrl-C and ls Enter in one write": (
-                [typing(ESC), pausing(0.02), typing(CTRL_C + b"ls\n")],
+                [read_by_the_program(ESC), typing(CTRL_C + b"ls\n")],
                 -signal.SIGINT, b"ls\n", {}),
             "Esc, then Ctrl-Z and ls Enter in one write, then kill %1": (
-                [typing(ESC), pausing(0.02), typing(CTRL_Z + b"ls\n"), stopped,
+                [read_by_the_program(ESC), typing(CTRL_Z + b"ls\n"), stopped,
                  sending(signal.SIGTERM), sending(signal.SIGCONT)],
                 -signal.SIGTERM, b"ls\n", {"job_control": True}),
             "kill -STOP, x typed, SIGTERM, SIGCONT": (
@@ -380,7 +394,7 @@ class Scenarios(TerminalTestCase):
                                           {"job_control": True}),
             # The Esc has the wait looking for the rest of a sequence.
             "Esc, then Ctrl-Z and x in one write": (
-                [typing(ESC), pausing(0.02), typing(CTRL_Z + b"x"), *after_fg], 0, b"\n",
+                [read_by_the_program(ESC), typing(CTRL_Z + b"x"), *after_fg], 0, b"\n",
                 {"job_control": True}),
             # Esc alone is a key as before the stop, once nothing follows it.
             "Esc alone, after Ctrl-Z and fg": (
@@ -388,8 +402,11 @@ class Scenarios(TerminalTestCase):
         })
 
     def test_an_escape_sequence_split_by_a_stray_sigcont_stays_one_key(self):
-        self.play([typing(ESC), pausing(0.01), sending(signal.SIGCONT), pausing(0.01),
-                   typing(b"[A")], 0, b"\n", attempts=3)
+        # The Esc read, then the signal, then the rest a byte at a time:
+        # the wait still has the Esc, and still gives the rest its tenth of
+        # a second.
+        self.play([read_by_the_program(ESC), sending(signal.SIGCONT), delivered(signal.SIGCONT),
+                   read_by_the_program(b"["), typing(b"A")], 0, b"\n", attempts=3)
 
     def test_of_two_signals_during_a_stop_the_first_decides(self):
         self.play_table({
@@ -548,8 +565,7 @@ class JobControl(TerminalTestCase):
         # when Ctrl-Z comes: after fg the wait starts afresh.
         with Terminal(job_control=True) as terminal:
             terminal.answer_200()
-            terminal.type(b"\x1b")
-            time.sleep(0.02)
+            terminal.type_taken(b"\x1b")
             self.ctrl_z(terminal)
             terminal.fg(waits_shown=2)
             self.assertTrue(terminal.still_running(), "the Esc before the stop ended the wait")
