@@ -66,8 +66,13 @@ class Terminal:
             if self.controlling:
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-            for number in self.ignore:
-                signal.signal(number, signal.SIG_IGN)
+            # Every signal at its default and let through, as an
+            # interactive shell starts a program, whatever the tests were
+            # started with (nohup ignores SIGHUP, `tests &` SIGINT), but
+            # those that the test ignores.
+            signal.pthread_sigmask(signal.SIG_SETMASK, [])
+            for number in signal.valid_signals() - {signal.SIGKILL, signal.SIGSTOP}:
+                signal.signal(number, signal.SIG_IGN if number in self.ignore else signal.SIG_DFL)
 
         if self.job_control:
             self.orders, orders_out = os.pipe()
