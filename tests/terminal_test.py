@@ -265,9 +265,12 @@ class Signals(TerminalTestCase):
 
     def test_every_signal_ignored_when_the_wait_begins_stays_ignored(self):
         # As under nohup, or `trap '' ...` in a script, for every signal
-        # that would end the run.
+        # that would end the run. (AddressSanitizer's run-time catches
+        # SIGSEGV, SIGBUS and SIGFPE before main, ignored or not: it is
+        # asked to leave them as they are, in the sanitizers' build.)
         ending = signals.with_action(signals.ENDS)
-        with Terminal(ignore=ending) as terminal:
+        leave_faults_alone = {"ASAN_OPTIONS": "handle_segv=0:handle_sigbus=0:handle_sigfpe=0"}
+        with Terminal(ignore=ending, environment=leave_faults_alone) as terminal:
             terminal.answer_200()
             for number in ending:
                 os.kill(terminal.pid, number)
