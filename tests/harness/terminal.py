@@ -34,10 +34,11 @@ class Terminal:
     `ignore` lists signals ignored from the start, as under nohup;
     `environment` adds variables to the program's environment; `typed_ahead`
     is typed before the program starts. With tostop, the terminal stops a
-    job that writes to it from the background (stty tostop)."""
+    job that writes to it from the background (stty tostop). `command`
+    runs in the program's place, such as a shell that runs it."""
 
     def __init__(self, job_control=False, background=False, ignore=(), controlling=True,
-                 environment=None, typed_ahead=b"", tostop=False):
+                 environment=None, typed_ahead=b"", tostop=False, command=None):
         self.job_control = job_control
         self.background = background
         self.ignore = ignore
@@ -45,6 +46,7 @@ class Terminal:
         self.environment = environment
         self.typed_ahead = typed_ahead
         self.tostop = tostop
+        self.command = command or program.command
 
     def __enter__(self):
         self.master, self.slave = os.openpty()
@@ -64,8 +66,13 @@ class Terminal:
             if self.controlling:
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-            for number in self.ignore:
-                signal.signal(number, signal.SIG_IGN)
+            # Every signal at its default and let through, as an
+            # interactive shell starts a program, whatever the tests were
+            # started with (nohup ignores SIGHUP, `tests &` SIGINT), but
+            # those that the test ignores.
+            signal.pthread_sigmask(signal.SIG_SETMASK, [])
+            for number in signal.valid_signals() - {signal.SIGKILL, signal.SIGSTOP}:
+                signal.signal(number, signal.SIG_IGN if number in self.ignore else signal.SIG_DFL)
 
         if self.job_control:
             self.orders, orders_out = os.pipe()
@@ -77,7 +84,7 @@ class Terminal:
         else:
             command, pass_fds = [], ()
         self.process = subprocess.Popen(
-            command + program.command,
+            command + self.command,
             stdin=self.slave,
             stdout=self.slave,
             stderr=self.slave,
@@ -161,6 +168,13 @@ class Terminal:
         self.type(keys)
         wait_until(lambda: held_for_reader(self.slave) >= len(keys),
                    f"the terminal never took in {keys!r}", interval=0.001)
+
+    def type_taken(self, keys):
+        """Types keys, and waits until the program has read them."""
+        before = bytes_read(self.pid)
+        self.type(keys)
+        wait_until(lambda: bytes_read(self.pid) >= before + len(keys),
+                   f"the program never read {keys!r}", interval=0.001)
 
     def read_screen(self, until, timeout=program.TIMEOUT):
         """Collects what the screen shows until `until` (text, or a test of
@@ -285,6 +299,46 @@ def held_for_reader(descriptor):
     """How many bytes a terminal holds for its next reader."""
     count = fcntl.ioctl(descriptor, termios.FIONREAD, struct.pack("i", 0))
     return struct.unpack("i", count)[0]
+
+
+def bytes_read(pid):
+    """How many bytes the process has read in all, as /proc counts them."""
+    with open(f"/proc/{pid}/io") as counts:
+        for line in counts:
+            field, _, value = line.partition(":")
+            if field == "rchar":
+                return int(value)
+    raise AssertionError(f"/proc/{pid}/io has no rchar")
+
+
+def pending_signals(pid):
+    """The signals sent to the process and not yet delivered, as /proc
+    gives them: those that it holds back, and those on their way."""
+    pending = set()
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            field, _, value = line.partition(":")
+            if field in ("SigPnd", "ShdPnd"):
+                bits = int(value, 16)
+                pending |= {number for number in range(1, signal.SIGRTMAX + 1)
+                            if bits >> (number - 1) & 1}
+    return pending
+
+
+def children(pid):
+    """The processes whose parent is pid."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:  # ended meanwhile
+            continue
+        if int(fields[1]) == pid:
+            found.append(int(entry))
+    return found
 
 
 def process_state(pid):
