@@ -1,7 +1,8 @@
 # The web page: the program in WebAssembly, run under Node through pipes
-# against the same expectations as the console program, and the page in real
-# browsers, headless Chromium and Firefox: typed into at a computer, heard
-# as a screen reader hears it, tapped on a phone, and opened with no network.
+# against the same expectations as the console program, the page's modules
+# that need no browser under Node, and the page in real browsers, headless
+# Chromium and Firefox: typed into at a computer, heard as a screen reader
+# hears it, tapped on a phone, at every width, and opened with no network.
 
 need_program(NODE nodejs node)
 need_program(CHROMIUM chromium chromium)
@@ -39,6 +40,15 @@ set_tests_properties(dialogue PROPERTIES TIMEOUT 300)
 set(tools ${CMAKE_CURRENT_BINARY_DIR}/npm)
 dec2bin_npm_ci(${tools} tools_installed)
 add_custom_target(web_test_tools ALL DEPENDS ${tools_installed})
+
+# The page's modules that need no browser, under Node alone, each over its
+# whole range: the writer at every column count, in xterm.js without a
+# screen (from the tools' packages); the line discipline; the browser's keys;
+# the steps of every answer; the transcript's lines.
+foreach(module writer terminal_host keys steps transcript_lines)
+    add_test(NAME ${module} COMMAND ${NODE} ${web_tests}/${module}_test.mjs)
+    set_tests_properties(${module} PROPERTIES ENVIRONMENT NODE_PATH=${tools}/node_modules TIMEOUT 300)
+endforeach()
 
 # Each in Chromium; the typed cases in Firefox too. The browsers' profiles
 # and homes go into the test's own scratch folder.
