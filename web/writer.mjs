@@ -33,10 +33,13 @@ const PIECES = /\x1b\[[0-?]*[ -/]*[@-~]|[\s\S]/gu;
 const isSequence = (piece) => piece.startsWith("\x1b[");
 const isColour = (piece) => isSequence(piece) && piece.endsWith("m");
 const RESET = /^\x1b\[0?m$/;
+const CONTROL = /[\0-\x1f\x7f-\x9f]/;
 
 // The cells that a character takes in the terminal: two for the wide
 // characters of East Asian scripts, as the terminal's Unicode 6 tables
-// count them; one for every other.
+// count them; one for every other. A mark that the terminal puts on the
+// character before it counts for a cell, or two: more room than the text
+// takes never makes the terminal wrap a row.
 function cells(character) {
   const code = character.codePointAt(0);
   const wide =
@@ -46,6 +49,7 @@ function cells(character) {
     (code >= 0x2e80 && code <= 0xa4cf && code !== 0x303f) ||
     (code >= 0xac00 && code <= 0xd7a3) ||
     (code >= 0xf900 && code <= 0xfaff) ||
+    (code >= 0xfe10 && code <= 0xfe19) ||
     (code >= 0xfe30 && code <= 0xfe6f) ||
     (code >= 0xff00 && code <= 0xff60) ||
     (code >= 0xffe0 && code <= 0xffe6) ||
@@ -195,7 +199,7 @@ export function write(screen, text, columns = screen.columns, height = screen.he
     } else if (piece === "\b") {
       const last = line.findLastIndex((kept) => !isSequence(kept));
       if (last >= 0) line = line.slice(0, last).concat(line.slice(last + 1));
-    } else if (isSequence(piece) ? isColour(piece) : piece >= " " && piece !== "\x7f") {
+    } else if (isSequence(piece) ? isColour(piece) : !CONTROL.test(piece)) {
       line = line.concat(piece);
     }
   }

@@ -34,6 +34,8 @@ const KEYS = [
   ["d", "Alt", true, true],
   ["c", "Meta", true, true],
   ["v", "Ctrl+Shift", true, true],
+  ["End", "Ctrl", true, true],
+  ["Delete", "Ctrl", true, true],
   // The program's own: Ctrl-C and Ctrl-D, whatever the case.
   ["c", "Ctrl", false, false],
   ["d", "Ctrl", false, false],

@@ -239,6 +239,30 @@ test("wide characters take two cells, and the terminal wraps no row", async () =
   }
 });
 
+test("each character takes as many cells as the terminal gives it, a mark on the one before it one or two", async () => {
+  // Every character of the Basic Multilingual Plane, and those at the ends
+  // of the wide ranges beyond: each after an "a", on a line of its own.
+  const characters = [];
+  for (let code = 0x20; code <= 0xffff; code++) {
+    if ((code < 0x7f || code > 0x9f) && (code < 0xd800 || code > 0xdfff)) characters.push(String.fromCodePoint(code));
+  }
+  for (const code of [0x1f600, 0x1ffff, 0x20000, 0x2fffd, 0x2fffe, 0x30000, 0x3fffd, 0x3fffe, 0xe0100]) {
+    characters.push(String.fromCodePoint(code));
+  }
+  const terminal = new Terminal({ cols: 4, rows: 1, scrollback: characters.length + 1, allowProposedApi: true });
+  await new Promise((resolve) => terminal.write(characters.map((character) => `a${character}\r\n`).join(""), resolve));
+  const wrong = [];
+  characters.forEach((character, index) => {
+    const row = terminal.buffer.active.getLine(index);
+    const given = row.getCell(0).getChars() === "a" ? row.getCell(1).getWidth() : 0;
+    // On a row of its own at 2 columns when it is wide.
+    const taken = rowsOf([character, "y"], 2).length;
+    if (given > 0 && given !== taken) wrong.push(character.codePointAt(0).toString(16));
+  });
+  assert.deepEqual(wrong, [], "characters whose cells are not the terminal's");
+  terminal.dispose();
+});
+
 test("the page's grey stays on its line as it is written again, and goes no further", async () => {
   // A grey line taken back and written to at 5 columns: its rows written
   // again, in grey up to its end.
@@ -274,7 +298,8 @@ test("the last lines are kept, with the colours set before them", async () => {
 });
 
 test("the writer tells whether the next character goes at the start of a row", () => {
-  const cases = [["", true], ["abc", false], ["abc\n", true], ["\x1b[90m", true], ["a\b", true], ["ab\b", false]];
+  const cases = [["", true], ["abc", false], ["abc\n", true], ["\x1b[90m", true], ["a\b", true], ["ab\b", false],
+    ["\r", true], ["\t\x07\x1b\x7f\x80\x9b\x9f", true], ["\x1b[2J\x1b[A", true], ["\xa0", false]];
   for (const [text, expected] of cases) {
     assert.equal(atLineStart(write(blankScreen(10, 24), text).screen), expected, JSON.stringify(text));
   }
