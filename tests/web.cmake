@@ -61,6 +61,12 @@ if(CHROMIUM)
             COMMAND ${NODE} ${web_tests}/browser_test.mjs ${browser_test_arguments}
                     --firefox ${FIREFOX} --scratch ${CMAKE_CURRENT_BINARY_DIR}/browser)
         list(APPEND browser_tests browser)
+        # Loaded at some two hundred widths, and resized at as many, with
+        # the machine's monospace font; --font FAMILY tries another.
+        add_test(NAME widths
+            COMMAND ${NODE} ${web_tests}/widths_test.mjs ${browser_test_arguments}
+                    --firefox ${FIREFOX} --scratch ${CMAKE_CURRENT_BINARY_DIR}/widths)
+        set_tests_properties(widths PROPERTIES TIMEOUT 1200)
     endif()
     add_test(NAME screen_reader
         COMMAND ${NODE} ${web_tests}/screen_reader_test.mjs ${browser_test_arguments}

@@ -20,7 +20,7 @@ export const TIMEOUT = 10_000;
 // The command line of a browser test:
 //     node TEST.mjs --site SITE --node-modules NODE_MODULES --scratch SCRATCH
 //                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE]
-//                   [--site-files LIST] [--python PYTHON]
+//                   [--site-files LIST] [--python PYTHON] [--font FAMILY]
 export const options = parseArgs({
   options: {
     site: { type: "string" },
@@ -31,6 +31,7 @@ export const options = parseArgs({
     cmake: { type: "string" },
     "site-files": { type: "string" },
     python: { type: "string" },
+    font: { type: "string" },
   },
 }).values;
 
