@@ -239,7 +239,7 @@ test("wide characters take two cells, and the terminal wraps no row", async () =
   }
 });
 
-test("each character takes as many cells as the terminal gives it, a mark on the one before it one or two", async () => {
+test("each character takes the cells the terminal gives it; a mark on the one before, one or two", async () => {
   // Every character of the Basic Multilingual Plane, and those at the ends
   // of the wide ranges beyond: each after an "a", on a line of its own.
   const characters = [];
