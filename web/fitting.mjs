@@ -1,14 +1,30 @@
-// The terminal in the window: it fills the part of the window that shows,
-// with the Enter control's bar below it on a touch screen, and the steps
-// view beside or below it, and its cells as wide and tall as the reader's
-// text (text_metrics.mjs).
+// The terminal in the window: in the part of it that shows, less the Enter
+// control's bar and the steps view, its cells as wide and tall as the
+// reader's text (text_metrics.mjs).
 
-import { FitAddon } from "./addon-fit.mjs";
 import { followTextMetrics } from "./text_metrics.mjs";
 
-// The height of the bar below the terminal that holds the Enter control, in
-// CSS pixels: style.css's --enter-bar.
+// The height of the Enter control's bar, in CSS pixels (style.css).
 const enterBar = () => parseFloat(getComputedStyle(document.documentElement).getPropertyValue("--enter-bar"));
+
+// Gives `terminal` the columns and rows that its room takes: its box less
+// its padding, and less its scroll bar for the columns, in cells as the
+// terminal draws them, all measured.
+function fit(terminal) {
+  const { element } = terminal;
+  const style = getComputedStyle(element);
+  const box = element.getBoundingClientRect();
+  const screen = element.querySelector(".xterm-screen").style;
+  const scrollBar = element.querySelector(".scrollbar.vertical").getBoundingClientRect().width;
+  const width = box.width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - scrollBar;
+  const height = box.height - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+  const cell = { width: parseFloat(screen.width) / terminal.cols, height: parseFloat(screen.height) / terminal.rows };
+  if (!(cell.width > 0 && cell.height > 0)) return; // no text measured yet
+  const columns = Math.max(2, Math.floor(width / cell.width));
+  const rows = Math.max(1, Math.floor(height / cell.height));
+  if (columns !== terminal.cols || rows !== terminal.rows) terminal.resize(columns, rows);
+  terminal.scrollToBottom();
+}
 
 // Keeps the terminal in the part of the window that shows. A phone's
 // on-screen keyboard may cover the bottom of the page without resizing it:
@@ -16,7 +32,7 @@ const enterBar = () => parseFloat(getComputedStyle(document.documentElement).get
 // so that the prompt and the cursor stay in view. Pinch-zooming leaves the
 // terminal as it is. The Enter control, where there is one, stays below the
 // terminal, in view too.
-function fitToVisibleArea(element, terminal, fit) {
+function fitToVisibleArea(element, terminal) {
   const viewport = window.visualViewport;
   const control = document.getElementById("enter");
   const refit = () => {
@@ -26,8 +42,7 @@ function fitToVisibleArea(element, terminal, fit) {
       element.style.top = `${viewport.offsetTop}px`;
       control.style.top = `${viewport.offsetTop + viewport.height - below}px`;
     }
-    fit.fit();
-    terminal.scrollToBottom();
+    fit(terminal);
   };
   refit();
   (viewport ?? window).addEventListener("resize", refit);
@@ -35,23 +50,17 @@ function fitToVisibleArea(element, terminal, fit) {
   return refit;
 }
 
-// Shows `terminal`, an xterm.js Terminal, in the page, fitted to the window
-// and with the focus. Its input asks a phone for its keyboard of digits: every number that
-// converts is digits. The terminal stays out of sight until what it holds
-// is written again for the columns it takes (screen.mjs). Resolves with
-// what fits it again to the room it has.
+// Shows `terminal`, an xterm.js Terminal, fitted and with the focus; its
+// input asks a phone for its keyboard of digits, as every number that
+// converts is digits. It stays out of sight until its text is written again
+// for the columns it takes (writer.mjs). Resolves with what fits it again.
 export async function show(terminal) {
   const element = document.getElementById("terminal");
-  const fit = new FitAddon();
-  terminal.loadAddon(fit);
   terminal.open(element);
   terminal.element.style.visibility = "hidden";
   terminal.textarea.setAttribute("inputmode", "numeric");
-  const refit = fitToVisibleArea(element, terminal, fit);
-  followTextMetrics(terminal, element, () => {
-    fit.fit();
-    terminal.scrollToBottom();
-  });
+  const refit = fitToVisibleArea(element, terminal);
+  followTextMetrics(terminal, element, () => fit(terminal));
   await new Promise((resolve) => terminal.write("", resolve));
   terminal.element.style.visibility = "";
   terminal.focus();

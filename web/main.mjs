@@ -1,8 +1,7 @@
 // The page: a terminal that fills the window, in which dec2bin runs, one run
 // after the other. The program is the console program's own C++, compiled
-// to WebAssembly; this page only gives it a terminal, a transcript of the
-// runs for screen readers, the steps of each answer, and a copy of itself
-// for use with no network.
+// to WebAssembly; the page gives it a terminal, a transcript of the runs
+// for screen readers, each answer's steps, and a copy for use offline.
 
 import { Terminal } from "./xterm.mjs";
 import { compiling } from "./compile.mjs";
@@ -11,7 +10,6 @@ import { browsersKey, firstKeys } from "./keys.mjs";
 import { keepForOffline } from "./offline.mjs";
 import { grey, pageLines } from "./page_lines.mjs";
 import { run } from "./program.mjs";
-import { createScreen } from "./screen.mjs";
 import { sumLine } from "./steps.mjs";
 import { createSteps } from "./steps_view.mjs";
 import { createTaps } from "./taps.mjs";
@@ -19,7 +17,7 @@ import { createTerminalHost } from "./terminal_host.mjs";
 import { INPUT_NAMES, keepInInput, nameInput } from "./terminal_input.mjs";
 import { createTranscript } from "./transcript.mjs";
 import { isAnswer } from "./transcript_lines.mjs";
-import { KEPT_LINES } from "./writer.mjs";
+import { KEPT_LINES, createScreen } from "./writer.mjs";
 
 async function main() {
   if (typeof WebAssembly !== "object") {

@@ -10,9 +10,9 @@ function cell(row, tag, text, scope) {
   row.append(element);
 }
 
-// The steps view in `section` (index.html): `show(digits)` fills it from an
-// answer and shows it, `hide()` hides it; `moved` is called as the
-// terminal's room changes with it.
+// The steps view in `section` (index.html): `show(digits)` shows an
+// answer's, `hide()` hides it, and `moved` is called as the terminal's room
+// changes with it.
 export function createSteps(section, moved) {
   const number = section.querySelector("#steps-number");
   const digitRow = section.querySelector("#steps-digits");

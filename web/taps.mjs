@@ -1,7 +1,6 @@
-// Taps on a touch screen, where a tap stands for a key as there may be no
-// key to press, and the Enter control, for a phone whose keyboard of digits
-// may have no Return key. While a run is on, they go to its host; between
-// runs, a tap or the Enter control starts the next run, as a key does.
+// Taps on a touch screen, which stand for a key as there may be no key to
+// press, and the Enter control, as a keyboard of digits may have no Return
+// key. They go to the run's host, or between runs start the next run.
 
 // Calls `tapped` for each tap on `element`. A click with a mouse stays a
 // click.
@@ -23,11 +22,10 @@ function showEnterControl(entered) {
   control.addEventListener("click", entered);
 }
 
-// The taps on `terminal`, and on a touch screen the Enter control: they go
-// to the host that `follow(host)` names (none, between runs);
-// `nextKeyOrTap()` resolves with what the next key typed on the terminal
-// typed, or with nothing for the next tap or use of the Enter control; and
-// `waitingForAKey()` tells whether the page or the program waits for a key.
+// The taps on `terminal`, and on a touch screen the Enter control, for the
+// host that `follow(host)` names; `nextKeyOrTap()` resolves with what the
+// next key typed, or nothing for a tap or the Enter control; and
+// `waitingForAKey()` tells whether the page or the program waits for one.
 export function createTaps(terminal, touchScreen) {
   let host = null;
   let next = null; // ends the wait for the next run's key or tap

@@ -1,33 +1,27 @@
-// The page's terminal as the program's standard input and output, doing what
-// a terminal's line discipline does for a program on Linux.
-//
-// While the program reads, what is typed is echoed and gathered into a line:
-// Backspace takes back a character, Enter hands the line over, and Ctrl-D
-// hands over what is typed so far; on an empty line that is nothing, the end
-// of the input. What is typed before the program first reads waits for it,
-// and is echoed after the prompt; so does the key that started the run,
-// given at the start. For the wait, single keys: the first key typed once
-// it has begun ends it, whatever was typed before, and so does a tap on a
-// touch screen, where there may be no key to press. Ctrl-C, at any time,
-// ends the run at once.
+// The page's terminal as the program's standard input, doing what a
+// terminal's line discipline does for a program on Linux. While the program
+// reads, what is typed is echoed and gathered into a line: Backspace takes
+// back a character, Enter hands the line over, Ctrl-D hands over what is
+// typed so far (on an empty line, nothing: the end of the input). What is
+// typed before the program first reads, the key that started the run
+// included, waits for it, and is echoed after the prompt. The wait takes the
+// first key typed once it has begun, or a tap on a touch screen. Ctrl-C, at
+// any time, ends the run at once.
 
 const encoder = new TextEncoder();
 
-// A host for one run (see program.mjs). `typedAhead` is typed before the
-// run. The page hears of the run through `events`, each optional:
-//   echo(text)        what the terminal shows of what is typed;
-//   output(bytes)     what the program writes;
-//   editing(line)     the line typed and not yet handed over, as it changes;
-//   handedOver(line)  each line handed over, by Enter or Ctrl-D;
-//   asking(what)      the program waits for a "line", or for a "key".
-// The host takes what is typed through `typed(data)`, a tap on the
-// terminal through `tap()` (true if it ended a wait), and the Enter control
-// through `enter()`. `interrupted` resolves when Ctrl-C ends the run, and
-// `waiting` when the program first waits for the user; `waitsForKey` tells
-// whether it waits for a key.
-export function createTerminalHost(typedAhead = "", events = {}) {
-  const { echo = () => {}, output = () => {}, editing = () => {}, handedOver = () => {}, asking = () => {} } =
-    events;
+// A host for one run (see program.mjs), with `typedAhead` typed before it.
+// The page hears of the run through `events`, each optional: echo(text),
+// what the terminal shows of the typing; output(bytes), what the program
+// writes; editing(line), the line typed and not yet handed over, as it
+// changes; handedOver(line), by Enter or Ctrl-D; asking(what), when the
+// program waits for a "line" or a "key". The host takes what is typed by
+// `typed(data)`, a tap by `tap()` (true if it ended a wait), the Enter
+// control by `enter()`. `interrupted` resolves when Ctrl-C ends the run,
+// `waiting` when the program first waits for the user.
+export function createTerminalHost(typedAhead, events) {
+  const none = () => {};
+  const { echo = none, output = none, editing = none, handedOver = none, asking = none } = events;
   let beforeFirstRead = typedAhead; // typed before the program first reads
   let line = ""; // typed, not yet handed over
   let unread = []; // Uint8Arrays not yet read; an empty one ends the input

@@ -1,8 +1,8 @@
 // The terminal's input, as a screen reader knows it: named by what the
 // program asks, and holding the line typed.
 
-// The input's names while the program asks for the number (its "line"),
-// while it waits for a key, and between runs.
+// Its names while the program asks for the number (a "line"), waits for a
+// key, and between runs.
 export const INPUT_NAMES = {
   line: "Nombre décimal à convertir, de 0 à 255",
   key: "Une touche pour continuer",
@@ -14,10 +14,9 @@ export function nameInput(terminal, asking) {
   terminal.textarea?.setAttribute("aria-label", INPUT_NAMES[asking]);
 }
 
-// Keeps what is typed, not yet handed over, in the terminal's input too,
-// where a screen reader reads it back before Enter, and hears what
-// Backspace takes away. The terminal draws the line itself; its input only
-// holds it.
+// Keeps the line typed, not yet handed over, in the input too, where a
+// screen reader reads it back before Enter and hears what Backspace takes
+// away. The terminal draws the line itself.
 export function keepInInput(terminal, line) {
   const input = terminal.textarea;
   if (!input || input.value === line) return;

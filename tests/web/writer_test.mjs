@@ -14,7 +14,7 @@ import { test } from "node:test";
 
 import { grey, pageLines } from "../../web/page_lines.mjs";
 import { createTerminalHost } from "../../web/terminal_host.mjs";
-import { KEPT_LINES, atLineStart, blankScreen, rowsOf, write } from "../../web/writer.mjs";
+import { KEPT_LINES, atLineStart, blankScreen, createScreen, rowsOf, write } from "../../web/writer.mjs";
 import { HEADING, PROMPT, REFUSAL, WAIT } from "./texts.mjs";
 
 const { Terminal } = createRequire(import.meta.url)("@xterm/headless");
@@ -190,23 +190,34 @@ test("every answer and every line of the program's, at every column count", asyn
   terminal.dispose();
 });
 
-test("when the columns change, the whole text is laid out again for them", async () => {
+test("when the terminal's size changes, the text is laid out for it", async () => {
   const { writes } = SESSIONS["200 typed with Backspace, a run ended by Ctrl-D and one by Ctrl-C"];
-  // Each column count from 80, the terminal's before the page fits it; then
-  // fewer rows, as when a phone's keyboard opens; then another column
-  // count, wider or narrower; then a run typed into at those.
+  // From 80 columns, the terminal's before the page fits it, to another
+  // column count, and to each; then fewer rows, as when a phone's keyboard
+  // opens; then words typed, a single row left, and the words taken back.
   const before = writes.slice(0, -1);
-  const [atFirst, again, typed] = [linesAfterEach(before), linesAfterEach([""], before),
-    linesAfterEach(typing("200\r"), before)];
+  const words = `12 ${"9".repeat(20)} x`;
+  const keys = typing(`${words}${"\x7f".repeat(24)}200\r`);
+  const [typed, takenBack] = [keys.slice(0, words.length), keys.slice(words.length)];
+  const expected = {
+    before: linesAfterEach(before),
+    resized: linesAfterEach([""], before),
+    typed: linesAfterEach(typed, before),
+    takenBack: linesAfterEach(takenBack, before.concat(typed)),
+  };
   const terminal = newTerminal(80);
   for (const columns of COLUMNS) {
-    let screen = await writeAndCheck(cleared(terminal, 80), blankScreen(80, 24), before, atFirst, "at 80 columns");
-    for (const [nextColumns, nextRows] of [[columns, 24], [columns, 8], [301 - columns, 8]]) {
-      const context = `from ${terminal.cols} columns and ${terminal.rows} rows`;
+    let screen = await writeAndCheck(cleared(terminal, 80), blankScreen(80, 24), before, expected.before, "at 80");
+    for (const [nextColumns, nextRows] of [[301 - columns, 24], [columns, 24], [columns, 8], [columns, 1]]) {
+      const context = `from ${terminal.cols} columns and ${terminal.rows} rows to ${nextColumns} and ${nextRows}`;
       terminal.resize(nextColumns, nextRows);
-      screen = await writeAndCheck(terminal, screen, [""], again, context);
+      if (nextRows === 1) {
+        await writeAndCheck(terminal, screen, takenBack, expected.takenBack, `taken back, ${context}`);
+      } else {
+        screen = await writeAndCheck(terminal, screen, [""], expected.resized, context);
+      }
+      if (nextRows === 8) screen = await writeAndCheck(terminal, screen, typed, expected.typed, `typed, ${context}`);
     }
-    await writeAndCheck(terminal, screen, typing("200\r"), typed, "typed after");
   }
   terminal.dispose();
 });
@@ -303,4 +314,20 @@ test("the writer tells whether the next character goes at the start of a row", (
   for (const [text, expected] of cases) {
     assert.equal(atLineStart(write(blankScreen(10, 24), text).screen), expected, JSON.stringify(text));
   }
+});
+
+test("on a terminal, the screen writes through the writer, and again as the terminal resizes", async () => {
+  const terminal = newTerminal(80);
+  const screen = createScreen(terminal);
+  const { writes } = SESSIONS["200 typed with Backspace, a run ended by Ctrl-D and one by Ctrl-C"];
+  writes.forEach(screen.write);
+  assert.equal(screen.atLineStart(), false);
+  for (const [columns, rows] of [[80, 24], [13, 24], [13, 6], [101, 30]]) {
+    terminal.resize(columns, rows);
+    await new Promise((resolve) => terminal.write("", resolve));
+    assertLaidOut(rowsShown(terminal), linesOf(writes), columns, `resized to ${columns} by ${rows}`);
+  }
+  screen.write("\r\n");
+  assert.equal(screen.atLineStart(), true);
+  terminal.dispose();
 });
