@@ -52,17 +52,13 @@ function fitToVisibleArea(element, terminal) {
 
 // Shows `terminal`, an xterm.js Terminal, fitted and with the focus; its
 // input asks a phone for its keyboard of digits, as every number that
-// converts is digits. It stays out of sight until its text is written again
-// for the columns it takes (writer.mjs). Resolves with what fits it again.
-export async function show(terminal) {
+// converts is digits. Returns what fits it again.
+export function show(terminal) {
   const element = document.getElementById("terminal");
   terminal.open(element);
-  terminal.element.style.visibility = "hidden";
   terminal.textarea.setAttribute("inputmode", "numeric");
   const refit = fitToVisibleArea(element, terminal);
   followTextMetrics(terminal, element, () => fit(terminal));
-  await new Promise((resolve) => terminal.write("", resolve));
-  terminal.element.style.visibility = "";
   terminal.focus();
   return refit;
 }

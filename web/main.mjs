@@ -49,8 +49,9 @@ async function main() {
   try {
     wasm = await compiling;
   } catch (error) {
+    refit = show(terminal);
+    screen.show();
     say(lines.notLoaded(error));
-    refit = await show(terminal);
     throw error;
   }
 
@@ -58,7 +59,8 @@ async function main() {
   terminal.attachCustomKeyEventHandler((event) => !browsersKey(event, taps.waitingForAKey));
 
   // The first run starts before the terminal is shown, and the terminal
-  // once the program waits for input: its first picture holds the prompt.
+  // once the program waits for input, the text written by then laid out
+  // for it.
   let shown = false;
   let typedAhead = "";
   for (;;) {
@@ -90,7 +92,8 @@ async function main() {
     const running = Promise.race([run(wasm, host), host.interrupted.then(() => null)]);
     if (!shown) {
       await Promise.race([host.waiting, running.catch(() => null)]);
-      refit = await show(terminal);
+      refit = show(terminal);
+      screen.show();
       shown = true;
       keepForOffline();
     }

@@ -5,17 +5,17 @@
 // one, and cannot join two rows if it is made wider. The line being written
 // is laid out again at each write, as typed text may move its last word to
 // the next row and Backspace bring it back: its rows are rewritten from the
-// first that changed. When the terminal's size changes, the whole text is
+// first that changed. When the terminal's columns change, the whole text is
 // laid out again.
 //
 // A pure function: `write(screen, text, columns, height)` returns the
 // screen written and the output that shows it; `createScreen(terminal)`
-// writes through it on a terminal. The screen is the writer's
-// state: the line being written, the last KEPT_LINES before it, the colours
-// set at the start of each, the size they are laid out for, and the
-// cursor's row among the rows shown. "\n" ends a line, "\b" takes back its
-// last character, colour sequences (ESC [ ... m) pass; other control
-// characters and sequences are left out.
+// writes through it on a terminal. The screen is the writer's state: the
+// line being written, the last KEPT_LINES before it, the colours set at the
+// start of each, the size they are laid out for, and the cursor's row among
+// the rows shown. "\n" ends a line, "\b" takes back its last character,
+// colour sequences (ESC [ ... m) pass; other control characters and
+// sequences are left out.
 
 // The lines kept: at least the rows of the terminal's scrollback.
 export const KEPT_LINES = 1000;
@@ -70,28 +70,26 @@ export function rowsOf(pieces, columns) {
 }
 
 // The colours set after `text`, from `colours` before it: the colour
-// sequences since the last that resets them.
+// sequences since the last that resets them, as the page's do.
 function coloursAfter(colours, text) {
   for (const piece of text.match(PIECES) ?? []) {
-    if (isColour(piece)) colours = /^\x1b\[0?m$/.test(piece) ? "" : colours + piece;
+    if (isColour(piece)) colours = piece === "\x1b[0m" ? "" : colours + piece;
   }
   return colours;
 }
 
 // What turns `shown`, a line's rows with the cursor at the end, into
 // `rows`: the rows from the first that changed, or the last, written again
-// from its start, in the colours set there. Returns it, and the rows that
-// the cursor goes up, then down.
+// from its start, in the colours set there (those of the rows taken away
+// may still be set). Returns it, and the rows that the cursor goes up,
+// then down.
 function rewrite(shown, rows, colours) {
   let first = 0;
   while (first < shown.length - 1 && first < rows.length - 1 && shown[first] === rows[first]) first++;
   const up = shown.length - 1 - first;
-  let output = `${up > 0 ? `\x1b[${up}A` : ""}\r\x1b[J`;
-  // The colours of the rows taken away may still be set.
-  if (shown.slice(first).some((row) => row.includes("\x1b"))) {
-    output += `\x1b[0m${coloursAfter(colours, rows.slice(0, first).join(""))}`;
-  }
-  return { output: output + rows.slice(first).join("\r\n"), up, down: rows.length - 1 - first };
+  const set = coloursAfter(colours, rows.slice(0, first).join(""));
+  const output = `${up > 0 ? `\x1b[${up}A` : ""}\r\x1b[J\x1b[0m${set}${rows.slice(first).join("\r\n")}`;
+  return { output, up, down: rows.length - 1 - first };
 }
 
 // A screen with nothing written on it, `columns` wide, `height` rows high.
@@ -165,14 +163,26 @@ export function write(screen, text, columns = screen.columns, height = screen.he
 }
 
 // The screen of `terminal`, an xterm.js Terminal, all its text written
-// through the writer: `write(text)`, and `atLineStart()`.
+// through the writer: `write(text)`, `atLineStart()`, and `show()`, once
+// the terminal shows: what was written before waits until then, and goes
+// in whole, laid out for the terminal's size then. Once written, the
+// terminal shows the end of its text, where the cursor is: resized, it may
+// have left its view above.
 export function createScreen(terminal) {
-  let screen = blankScreen(terminal.cols, terminal.rows);
-  const show = (text) => {
+  let screen = blankScreen(0, 0);
+  let shown = false;
+  const put = (text) => {
     const written = write(screen, text, terminal.cols, terminal.rows);
-    screen = written.screen;
-    if (written.output !== "") terminal.write(written.output);
+    screen = shown ? written.screen : { ...written.screen, columns: 0 };
+    if (shown) terminal.write(written.output, () => terminal.scrollToBottom());
   };
-  terminal.onResize(() => show(""));
-  return { write: show, atLineStart: () => atLineStart(screen) };
+  terminal.onResize(() => put(""));
+  return {
+    write: put,
+    atLineStart: () => atLineStart(screen),
+    show() {
+      shown = true;
+      put("");
+    },
+  };
 }

@@ -143,6 +143,17 @@ test("the wait for a key: what was typed before it does not count; a key or a ta
   }
 });
 
+test("a wait for a key before any read: the first key typed once it has begun ends it", async () => {
+  const { host, events } = recordedHost("5");
+  host.typed("6");
+  const key = host.key();
+  assert.equal(await settled(host.waiting), true);
+  assert.equal(await settled(key), false, "what was typed before the wait ended it");
+  host.typed("x");
+  assert.equal(await settled(key), true);
+  assert.deepEqual(events, [["editing", ""], ["asking", "key"]]);
+});
+
 test("Ctrl-C ends the run at once, and nothing typed after it counts", async () => {
   const { host, events, only } = recordedHost("");
   const read = host.read(100);

@@ -21,7 +21,18 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 
 import { launchChromium, launchFirefox, serve } from "./local_browser.mjs";
-import { ENDED, ENDED_BY_TAP, PROMPT, WAIT, heard, homeListing, options, transcript, waitFor } from "./page.mjs";
+import {
+  ENDED,
+  ENDED_BY_TAP,
+  PROMPT,
+  TIMEOUT,
+  WAIT,
+  heard,
+  homeListing,
+  options,
+  transcript,
+  waitFor,
+} from "./page.mjs";
 
 const range = (from, to, step) => Array.from({ length: Math.floor((to - from) / step) + 1 }, (_, i) => from + i * step);
 const PHONE_WIDTHS = [...new Set([...range(300, 440, 1), ...range(240, 1280, 20)])].sort((a, b) => a - b);
@@ -72,44 +83,53 @@ after(async () => {
   server?.close();
 });
 
-// What the page shows, once it has settled after a change of size: the
+// What the page shows, a frame after it has drawn what it was given: the
 // terminal's rows, the row of its cursor, and the boxes that matter, in
 // CSS pixels.
-async function settledLayout(page) {
-  const measure = () =>
-    page.evaluate(async () => {
-      // Two frames: the terminal's text is written, then drawn.
-      for (let frame = 0; frame < 2; frame++) await new Promise((resolve) => requestAnimationFrame(resolve));
-      const box = (element) => element.getBoundingClientRect().toJSON();
-      const textBox = (element) => {
-        const range = document.createRange();
-        range.selectNodeContents(element);
-        return range.getBoundingClientRect().toJSON();
-      };
-      const rows = [...document.querySelectorAll(".xterm-rows > div")];
-      const cursor = document.querySelector(".xterm-rows .xterm-cursor");
-      const cursorRow = cursor?.closest(".xterm-rows > div");
-      const filled = rows.find((row) => row.textContent.trim() !== "");
-      const view = window.visualViewport;
-      return {
-        rows: rows.map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd()),
-        textRights: rows.map((row) => textBox(row).right),
-        cursorRow: rows.indexOf(cursorRow),
-        cursorRowBox: cursorRow && box(cursorRow),
-        cursorBox: cursor && box(cursor),
-        cell: filled ? { width: textBox(filled).width / filled.textContent.length, height: box(filled).height } : null,
-        screen: box(document.querySelector(".xterm-screen")),
-        scrollBar: box(document.querySelector(".xterm .scrollbar.vertical")),
-        terminal: box(document.getElementById("terminal")),
-        padding: parseFloat(getComputedStyle(document.querySelector(".xterm")).paddingBottom),
-        window: { top: view.offsetTop, bottom: view.offsetTop + view.height, width: view.width },
-      };
-    });
-  let layout = await measure();
+function layoutOf(page) {
+  return page.evaluate(async () => {
+    // Two frames: the terminal's text is written, then drawn.
+    for (let frame = 0; frame < 2; frame++) await new Promise((resolve) => requestAnimationFrame(resolve));
+    const box = (element) => element.getBoundingClientRect().toJSON();
+    const textBox = (element) => {
+      const range = document.createRange();
+      range.selectNodeContents(element);
+      return range.getBoundingClientRect().toJSON();
+    };
+    const rows = [...document.querySelectorAll(".xterm-rows > div")];
+    const cursor = document.querySelector(".xterm-rows .xterm-cursor");
+    const cursorRow = cursor?.closest(".xterm-rows > div");
+    const filled = rows.find((row) => row.textContent.trim() !== "");
+    const view = window.visualViewport;
+    return {
+      rows: rows.map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd()),
+      textRights: rows.map((row) => textBox(row).right),
+      cursorRow: rows.indexOf(cursorRow),
+      cursorRowBox: cursorRow && box(cursorRow),
+      cursorBox: cursor && box(cursor),
+      cell: filled ? { width: textBox(filled).width / filled.textContent.length, height: box(filled).height } : null,
+      screen: box(document.querySelector(".xterm-screen")),
+      scrollBar: box(document.querySelector(".xterm .scrollbar.vertical")),
+      terminal: box(document.getElementById("terminal")),
+      padding: parseFloat(getComputedStyle(document.querySelector(".xterm")).paddingBottom),
+      window: { top: view.offsetTop, bottom: view.offsetTop + view.height, width: view.width },
+    };
+  });
+}
+
+// Waits until each of `checks` passes on what the page shows, as it
+// settles after a change of size (the terminal fits, then its text is laid
+// out again); fails with what the checks found last.
+async function assertSettles(page, where, ...checks) {
+  const deadline = Date.now() + TIMEOUT;
   for (;;) {
-    const again = await measure();
-    if (JSON.stringify(again) === JSON.stringify(layout)) return layout;
-    layout = again;
+    const layout = await layoutOf(page);
+    try {
+      for (const check of checks) check(layout, where);
+      return;
+    } catch (error) {
+      if (Date.now() > deadline) throw error;
+    }
   }
 }
 
@@ -174,7 +194,7 @@ for (const [browserName, widths] of [["Chromium", PHONE_WIDTHS], ["Firefox", WIN
         for (const width of widths) {
           await resize(page, browserName, width, LOAD_HEIGHT);
           await load(page);
-          assertWidth(await settledLayout(page), `${browserName} at ${width} px`);
+          await assertSettles(page, `${browserName} at ${width} px`, assertWidth);
         }
         assert.deepEqual(errors, []);
       } finally {
@@ -201,10 +221,7 @@ for (const [browserName, widths] of [["Chromium", PHONE_WIDTHS], ["Firefox", WIN
       for (const width of [...widths].reverse()) {
         for (const height of heightsAt(width)) {
           await resize(page, browserName, width, height);
-          const layout = await settledLayout(page);
-          const where = `${browserName} at ${width} by ${height} px`;
-          assertTypingRowWhole(layout, where);
-          assertWidth(layout, where);
+          await assertSettles(page, `${browserName} at ${width} by ${height} px`, assertTypingRowWhole, assertWidth);
         }
       }
     } finally {

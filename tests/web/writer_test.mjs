@@ -294,6 +294,14 @@ test("the page's grey stays on its line as it is written again, and goes no furt
   terminal.dispose();
 });
 
+test("the colours set do not pile up, run after run", () => {
+  // Each run's grey line resets its colours: what sets them again, where a
+  // line is written again, stays as short.
+  let { screen } = write(blankScreen(10, 24), "");
+  for (let run = 0; run < 100; run++) ({ screen } = write(screen, `${grey("Programme termine.")}\r\n\r\n200`));
+  assert.equal(write(screen, "\b").output, "\r\x1b[J\x1b[0m20");
+});
+
 test("the last lines are kept, with the colours set before them", async () => {
   // Grey begins on the tenth line and goes on; the first ten are dropped.
   const lines = Array.from({ length: KEPT_LINES + 10 }, (_, index) => `${index === 9 ? "\x1b[90m" : ""}${index}`);
@@ -310,17 +318,24 @@ test("the last lines are kept, with the colours set before them", async () => {
 
 test("the writer tells whether the next character goes at the start of a row", () => {
   const cases = [["", true], ["abc", false], ["abc\n", true], ["\x1b[90m", true], ["a\b", true], ["ab\b", false],
-    ["\r", true], ["\t\x07\x1b\x7f\x80\x9b\x9f", true], ["\x1b[2J\x1b[A", true], ["\xa0", false]];
+    ["\r", true], ["\t\x07\x1b\x7f\x80\x9b\x9f", true], ["\x1b[2J\x1b[A\x1b[2 q\x1b[?25l", true], ["\xa0", false]];
   for (const [text, expected] of cases) {
     assert.equal(atLineStart(write(blankScreen(10, 24), text).screen), expected, JSON.stringify(text));
   }
 });
 
-test("on a terminal, the screen writes through the writer, and again as the terminal resizes", async () => {
+test("on a terminal, the screen writes through the writer, once it shows, and again as it resizes", async () => {
   const terminal = newTerminal(80);
   const screen = createScreen(terminal);
   const { writes } = SESSIONS["200 typed with Backspace, a run ended by Ctrl-D and one by Ctrl-C"];
-  writes.forEach(screen.write);
+  // Half of it before the terminal shows, which waits till then.
+  const half = Math.floor(writes.length / 2);
+  writes.slice(0, half).forEach(screen.write);
+  terminal.resize(40, 24);
+  await new Promise((resolve) => terminal.write("", resolve));
+  assert.deepEqual(rowsShown(terminal).rows, [""], "written before the terminal shows");
+  screen.show();
+  writes.slice(half).forEach(screen.write);
   assert.equal(screen.atLineStart(), false);
   for (const [columns, rows] of [[80, 24], [13, 24], [13, 6], [101, 30]]) {
     terminal.resize(columns, rows);
