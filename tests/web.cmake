@@ -1,7 +1,8 @@
 # The web page: the program in WebAssembly, run under Node through pipes
-# against the same expectations as the console program, and the page in real
-# browsers, headless Chromium and Firefox: typed into at a computer, heard
-# as a screen reader hears it, tapped on a phone, and opened with no network.
+# against the same expectations as the console program, the page's modules
+# that need no browser under Node, and the page in real browsers, headless
+# Chromium and Firefox: typed into at a computer, heard as a screen reader
+# hears it, tapped on a phone, at every width, and opened with no network.
 
 need_program(NODE nodejs node)
 need_program(CHROMIUM chromium chromium)
@@ -40,6 +41,15 @@ set(tools ${CMAKE_CURRENT_BINARY_DIR}/npm)
 dec2bin_npm_ci(${tools} tools_installed)
 add_custom_target(web_test_tools ALL DEPENDS ${tools_installed})
 
+# The page's modules that need no browser, under Node alone, each over its
+# whole range: the writer at every column count, in xterm.js without a
+# screen (from the tools' packages); the line discipline; the browser's keys;
+# the steps of every answer; the transcript's lines.
+foreach(module writer terminal_host keys steps transcript_lines)
+    add_test(NAME ${module} COMMAND ${NODE} ${web_tests}/${module}_test.mjs)
+    set_tests_properties(${module} PROPERTIES ENVIRONMENT NODE_PATH=${tools}/node_modules TIMEOUT 300)
+endforeach()
+
 # Each in Chromium; the typed cases in Firefox too. The browsers' profiles
 # and homes go into the test's own scratch folder.
 if(CHROMIUM)
@@ -51,6 +61,12 @@ if(CHROMIUM)
             COMMAND ${NODE} ${web_tests}/browser_test.mjs ${browser_test_arguments}
                     --firefox ${FIREFOX} --scratch ${CMAKE_CURRENT_BINARY_DIR}/browser)
         list(APPEND browser_tests browser)
+        # Loaded at some two hundred widths, and resized at as many, with
+        # the machine's monospace font; --font FAMILY tries another.
+        add_test(NAME widths
+            COMMAND ${NODE} ${web_tests}/widths_test.mjs ${browser_test_arguments}
+                    --firefox ${FIREFOX} --scratch ${CMAKE_CURRENT_BINARY_DIR}/widths)
+        set_tests_properties(widths PROPERTIES TIMEOUT 1200)
     endif()
     add_test(NAME screen_reader
         COMMAND ${NODE} ${web_tests}/screen_reader_test.mjs ${browser_test_arguments}

@@ -1,90 +1,37 @@
-// The page's terminal as the program's standard input and output, doing what
-// a terminal's line discipline does for a program on Linux.
-//
-// While the program reads, what is typed is echoed and gathered into a line:
-// Backspace takes back a character, Enter hands the line over, and Ctrl-D
-// hands over what is typed so far; on an empty line that is nothing, the end
-// of the input. What is typed before the program first reads waits for it,
-// and is echoed after the prompt; so does the key that started the run,
-// given at the start. For the wait, single keys: the first key typed once
-// it has begun ends it, whatever was typed before, and so does a tap on a
-// touch screen, where there may be no key to press. Ctrl-C, at any time,
-// ends the run at once.
-//
-// The lines of the run also go to a transcript (transcript.mjs), for screen
-// readers, and the terminal's input is named by what the program asks. On
-// the screen, the program's lines break between words where the terminal is
-// too narrow for them; the transcript keeps them as the program wrote them.
+// The page's terminal as the program's standard input, doing what a
+// terminal's line discipline does for a program on Linux. While the program
+// reads, what is typed is echoed and gathered into a line: Backspace takes
+// back a character, Enter hands the line over, Ctrl-D hands over what is
+// typed so far (on an empty line, nothing: the end of the input). What is
+// typed before the program first reads, the key that started the run
+// included, waits for it, and is echoed after the prompt. The wait takes the
+// first key typed once it has begun, or a tap on a touch screen. Ctrl-C, at
+// any time, ends the run at once.
 
 const encoder = new TextEncoder();
 
-// The names of the terminal's input while the program asks for the number,
-// and while it waits for a key.
-export const ASKING_FOR_THE_NUMBER = "Nombre décimal à convertir, de 0 à 255";
-const ASKING_FOR_A_KEY = "Une touche pour continuer";
-
-// A host for one run (see program.mjs) on `terminal`, an xterm.js Terminal,
-// with its lines going to `transcript` too. `typedAhead` is typed before the
-// run; `answered` is called with each line of eight binary digits that the
-// program writes, its answer, and `handedOver` as the user hands each line
-// over. `interrupted` is a promise that resolves when Ctrl-C ends the run,
-// and `waiting` one that resolves when the program first waits for the
-// user; `tap` is the page's word that the terminal was tapped, and `enter`
-// that its Enter control was used; `waitsForKey` tells whether the program
-// waits for a key, and `atLineStart` whether the terminal's cursor is at
-// the start of a line; `close` lets go of the terminal once the run is over.
-export function createTerminalHost(terminal, transcript, options = {}) {
-  const { typedAhead = "", answered = () => {}, handedOver = () => {} } = options;
-  const decoder = new TextDecoder();
+// A host for one run (see program.mjs), with `typedAhead` typed before it.
+// The page hears of the run through `events`, each optional: echo(text),
+// what the terminal shows of the typing; output(bytes), what the program
+// writes; editing(line), the line typed and not yet handed over, as it
+// changes; handedOver(line), by Enter or Ctrl-D; asking(what), when the
+// program waits for a "line" or a "key". The host takes what is typed by
+// `typed(data)`, a tap by `tap()` (true if it ended a wait), the Enter
+// control by `enter()`. `interrupted` resolves when Ctrl-C ends the run,
+// `waiting` when the program first waits for the user.
+export function createTerminalHost(typedAhead, events) {
+  const none = () => {};
+  const { echo = none, output = none, editing = none, handedOver = none, asking = none } = events;
   let beforeFirstRead = typedAhead; // typed before the program first reads
-  let column = 0; // where the next character written goes on its row
-  let rowFull = false; // whether the last row written was filled to its end
   let line = ""; // typed, not yet handed over
   let unread = []; // Uint8Arrays not yet read; an empty one ends the input
   let pendingRead = null; // { size, resolve } while the program waits for input
   let pendingKey = null; // resolves the wait for a key
+  let ended = false; // by Ctrl-C
   let interrupt;
   const interrupted = new Promise((resolve) => (interrupt = resolve));
   let wait;
   const waiting = new Promise((resolve) => (wait = resolve));
-
-  // Writes text to the terminal, breaking it between words where a word
-  // would not fit on what is left of the row. A word wider than the row
-  // breaks where the row ends. A space after a word that ended a row at its
-  // last cell becomes the break itself: it would begin the next row, and
-  // without it, the terminal would take the two rows for one line, and a
-  // wider terminal would bring the next word up to the first, without the
-  // space between them.
-  function show(text) {
-    let shown = "";
-    for (const piece of text.split(/( |\r\n|\r|\n|\x08)/)) {
-      if (piece === "") continue;
-      const rowFilled = column === 0 && rowFull;
-      rowFull = false;
-      if (piece === "\r\n" || piece === "\n" || piece === "\r") {
-        column = 0;
-      } else if (piece === "\x08") {
-        column = Math.max(0, column - 1);
-      } else if (piece === " " && rowFilled) {
-        shown += "\r\n";
-        continue;
-      } else {
-        const width = Array.from(piece).length;
-        if (piece !== " " && column > 0 && column + width > terminal.cols) {
-          shown += "\r\n";
-          column = 0;
-        }
-        column = (column + width) % terminal.cols;
-        rowFull = column === 0;
-      }
-      shown += piece;
-    }
-    terminal.write(shown);
-  }
-
-  function handOver(text) {
-    unread.push(encoder.encode(text));
-  }
 
   // Gives a waiting read what has been handed over: at most one line, as a
   // terminal's read does, and no more than it asked for.
@@ -102,15 +49,10 @@ export function createTerminalHost(terminal, transcript, options = {}) {
     }
   }
 
-  // Keeps what is typed, not yet handed over, in the terminal's input too,
-  // where a screen reader reads it back before Enter, and hears what
-  // Backspace takes away. The terminal draws the line itself; its input
-  // only holds it.
-  function keepInInput() {
-    const input = terminal.textarea;
-    if (!input || input.value === line) return;
-    input.value = line;
-    input.setSelectionRange(line.length, line.length);
+  function handOver(text) {
+    handedOver(line);
+    unread.push(encoder.encode(text));
+    line = "";
   }
 
   function editLine(data) {
@@ -118,27 +60,21 @@ export function createTerminalHost(terminal, transcript, options = {}) {
     if (data.startsWith("\x1b")) return;
     for (const character of data) {
       if (character === "\r" || character === "\n") {
-        show("\r\n");
-        transcript.line(line);
+        echo("\r\n");
         handOver(line + "\n");
-        handedOver();
-        line = "";
       } else if (character === "\x7f" || character === "\b") {
         if (line !== "") {
           line = Array.from(line).slice(0, -1).join("");
-          show("\b \b");
+          echo("\b \b");
         }
       } else if (character === "\x04") {
-        transcript.line(line);
         handOver(line);
-        handedOver();
-        line = "";
       } else if (character >= " ") {
         line += character;
-        show(character);
+        echo(character);
       }
     }
-    keepInInput();
+    editing(line);
     serveRead();
   }
 
@@ -151,18 +87,13 @@ export function createTerminalHost(terminal, transcript, options = {}) {
     return true;
   }
 
-  // Names the terminal's input, for a screen reader, once it is there.
-  function name(label) {
-    terminal.textarea?.setAttribute("aria-label", label);
-  }
-
-  // What is typed, or given by the Enter control.
-  function received(data) {
+  function typed(data) {
+    if (ended) return;
     if (data === "\x03") {
-      typing.dispose();
+      ended = true;
       line = "";
-      keepInInput();
-      show("^C\r\n");
+      editing(line);
+      echo("^C\r\n");
       interrupt();
     } else if (beforeFirstRead !== null) {
       beforeFirstRead += data;
@@ -170,19 +101,17 @@ export function createTerminalHost(terminal, transcript, options = {}) {
       editLine(data);
     }
   }
-  const typing = terminal.onData(received);
 
   return {
     interrupted,
     waiting,
-    tap: keyPressed,
-    enter: () => received("\r"),
+    typed,
+    tap: () => !ended && keyPressed(),
+    enter: () => typed("\r"),
     waitsForKey: () => pendingKey !== null,
-    atLineStart: () => column === 0,
-    close: () => typing.dispose(),
     isTerminal: () => true,
     read(size) {
-      name(ASKING_FOR_THE_NUMBER);
+      asking("line");
       wait();
       if (beforeFirstRead !== null) {
         const typed = beforeFirstRead;
@@ -198,17 +127,15 @@ export function createTerminalHost(terminal, transcript, options = {}) {
       // As at a Linux terminal, what was typed before the wait began does
       // not count.
       line = "";
-      keepInInput();
+      editing(line);
       unread = [];
       beforeFirstRead = null;
-      transcript.flush();
-      name(ASKING_FOR_A_KEY);
+      asking("key");
       wait();
       return new Promise((resolve) => (pendingKey = resolve));
     },
     write(fd, bytes) {
-      show(decoder.decode(bytes, { stream: true }));
-      for (const line of transcript.output(bytes)) if (/^[01]{8}$/.test(line)) answered(line);
+      output(bytes);
     },
   };
 }

@@ -26,16 +26,6 @@ function textProbe(terminal, element) {
   return { probe, fit };
 }
 
-// The width of a character of the terminal's as the page shows it in
-// `element`, before the terminal is in it: the width of the cells that it
-// will take there.
-export function shownCharacterWidth(terminal, element) {
-  const { probe } = textProbe(terminal, element);
-  const width = probe.getBoundingClientRect().width / PROBE_CHARACTERS;
-  probe.remove();
-  return width;
-}
-
 export function followTextMetrics(terminal, element, changed) {
   const { probe, fit } = textProbe(terminal, element);
   // The glyph as the terminal measures it, with no style of the page's.

@@ -13,15 +13,12 @@
 // a screen reader says whole and in order. Lines added one by one come out
 // of Chromium in an order of its own, and Orca, given several additions
 // at once by Firefox, says only the last.
-//
-// An answer, eight binary digits, goes in with a space between its digits:
-// a voice reads a run of digits as a decimal number, "11001000" as eleven
-// million one thousand, and the digits one by one as they are.
+
+import { createLines, spoken } from "./transcript_lines.mjs";
 
 // A transcript into `log`, an element with role "log".
 export function createTranscript(log) {
-  const decoder = new TextDecoder();
-  let partial = ""; // what the program has written of a line not yet ended
+  const lines = createLines();
   let group = null; // the lines that will go into the log together
 
   function add(text) {
@@ -36,23 +33,19 @@ export function createTranscript(log) {
     } else {
       group.append(document.createElement("br"));
     }
-    group.append(/^[01]{8}$/.test(text) ? Array.from(text).join(" ") : text);
+    group.append(spoken(text));
   }
 
   // The line the program has begun, complete or not.
-  function flush() {
-    add(partial);
-    partial = "";
-  }
+  const flush = () => add(lines.flush());
 
   return {
     // What the program writes, as bytes: its complete lines go in. Returns
     // them.
     output(bytes) {
-      const lines = (partial + decoder.decode(bytes, { stream: true })).split("\n");
-      partial = lines.pop();
-      lines.forEach(add);
-      return lines;
+      const ended = lines.output(bytes);
+      ended.forEach(add);
+      return ended;
     },
     // The program waits for the user: what it has written of a line goes in.
     flush,

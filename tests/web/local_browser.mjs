@@ -65,24 +65,24 @@ export function puppeteerFrom(nodeModules) {
   return createRequire(path.resolve(nodeModules, "..", "package.json"))("puppeteer-core");
 }
 
-// The environment of a browser whose home is in `scratch`; Firefox does not
-// start with a home given as a relative path.
-function homeIn(scratch) {
+// The environment of a browser whose home is in `scratch`, with `env`
+// besides; Firefox does not start with a home given as a relative path.
+function homeIn(scratch, env = {}) {
   const home = path.resolve(scratch, "home");
   fs.mkdirSync(home, { recursive: true });
-  return { ...process.env, HOME: home, XDG_CONFIG_HOME: home, XDG_CACHE_HOME: home };
+  return { ...process.env, HOME: home, XDG_CONFIG_HOME: home, XDG_CACHE_HOME: home, ...env };
 }
 
 // Starts headless Chromium (the program at `chromium`), with puppeteer-core
 // from the npm packages in `nodeModules`, its profile and home in `scratch`,
-// and `args` besides its own; with `headless: false`, in a window on the
-// screen that $DISPLAY names.
-export function launchChromium({ nodeModules, chromium, scratch, args = [], headless = true }) {
+// `args` besides its own, and the variables of `env` in its environment;
+// with `headless: false`, in a window on the screen that $DISPLAY names.
+export function launchChromium({ nodeModules, chromium, scratch, args = [], headless = true, env }) {
   return puppeteerFrom(nodeModules).launch({
     executablePath: chromium,
     headless,
     userDataDir: path.resolve(scratch, "profile"),
-    env: homeIn(scratch),
+    env: homeIn(scratch, env),
     // As root Chromium needs --no-sandbox. Background services would knock
     // on hosts that a closed network refuses.
     args: [
@@ -99,14 +99,15 @@ export function launchChromium({ nodeModules, chromium, scratch, args = [], head
 
 // Starts headless Firefox (the program at `firefox`) over WebDriver BiDi,
 // with its profile and home in `scratch`, none of its own services that
-// would knock on other hosts, and the preferences in `prefs`.
-export function launchFirefox({ nodeModules, firefox, scratch, prefs = {} }) {
+// would knock on other hosts, the preferences in `prefs`, and the variables
+// of `env` in its environment.
+export function launchFirefox({ nodeModules, firefox, scratch, prefs = {}, env }) {
   return puppeteerFrom(nodeModules).launch({
     browser: "firefox",
     executablePath: firefox,
     headless: true,
     userDataDir: path.resolve(scratch, "firefox-profile"),
-    env: homeIn(scratch),
+    env: homeIn(scratch, env),
     extraPrefsFirefox: {
       "app.normandy.enabled": false,
       "app.update.enabled": false,

@@ -1,0 +1,31 @@
+// Stryker's mutation testing of the page's modules that need no browser,
+// against their tests under Node: run from the source tree's top (see
+// HACKING.md), it changes their code a mutant at a time, in a copy under
+// build/web/stryker, and reports there which changes no test noticed.
+export default {
+  mutate: ["web/writer.mjs", "web/terminal_host.mjs", "web/keys.mjs", "web/steps.mjs", "web/transcript_lines.mjs"],
+  testRunner: "tap",
+  tap: {
+    testFiles: [
+      "tests/web/writer_test.mjs",
+      "tests/web/terminal_host_test.mjs",
+      "tests/web/keys_test.mjs",
+      "tests/web/steps_test.mjs",
+      "tests/web/transcript_lines_test.mjs",
+    ],
+  },
+  // Each test file is a test to Stryker: a mutant runs only the files that
+  // reach its code.
+  coverageAnalysis: "perTest",
+  // Only what the tests need goes into the copy.
+  ignorePatterns: ["/*", "!/web", "!/tests"],
+  tempDirName: "build/web/stryker/sandbox",
+  cleanTempDir: "always",
+  incremental: false,
+  reporters: ["clear-text", "progress", "html", "json"],
+  htmlReporter: { fileName: "build/web/stryker/mutation.html" },
+  jsonReporter: { fileName: "build/web/stryker/mutation.json" },
+  // The writer's test sweeps every column count, for a minute on a busy
+  // machine.
+  timeoutMS: 120_000,
+};

@@ -1,0 +1,49 @@
+// The steps of the last answer (steps.mjs) beside the terminal, or below it
+// on a narrow screen.
+
+import { stepRows, sumLine } from "./steps.mjs";
+
+function cell(row, tag, text, scope) {
+  const element = document.createElement(tag);
+  element.textContent = text;
+  if (scope) element.scope = scope;
+  row.append(element);
+}
+
+// The steps view in `section` (index.html): `show(digits)` shows an
+// answer's, `hide()` hides it, and `moved` is called as the terminal's room
+// changes with it.
+export function createSteps(section, moved) {
+  const number = section.querySelector("#steps-number");
+  const digitRow = section.querySelector("#steps-digits");
+  const stepTable = section.querySelector("#steps-table tbody");
+  const sum = section.querySelector("#steps-sum");
+
+  return {
+    show(digits) {
+      const value = Number.parseInt(digits, 2);
+      number.textContent = String(value);
+      digitRow.replaceChildren();
+      cell(digitRow, "th", "Chiffre", "row");
+      for (const digit of digits) cell(digitRow, "td", digit);
+
+      stepTable.replaceChildren();
+      for (const [place, ...texts] of stepRows(value)) {
+        const row = document.createElement("tr");
+        cell(row, "th", place, "row");
+        for (const text of texts) cell(row, "td", text);
+        stepTable.append(row);
+      }
+      sum.textContent = sumLine(value);
+      section.hidden = false;
+      document.body.classList.add("with-steps");
+      moved();
+    },
+    hide() {
+      if (section.hidden) return;
+      section.hidden = true;
+      document.body.classList.remove("with-steps");
+      moved();
+    },
+  };
+}
