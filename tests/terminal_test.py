@@ -8,6 +8,7 @@ program found and with nothing of the program's in its input.
 """
 
 import concurrent.futures
+import itertools
 import os
 import shutil
 import signal
@@ -517,15 +518,19 @@ class KilledAtTheWait(TerminalTestCase):
 
 class NotTheControllingTerminal(TerminalTestCase):
     def test_one_key_ends_the_wait(self):
-        # Standard input is a terminal, but the program's session has none
-        # (as with `setsid dec2bin < /dev/pts/3`): no job control to heed,
-        # and the wait reads standard input itself.
+        # Standard input is a terminal, but not the program's controlling
+        # terminal: its session has none (as with `setsid dec2bin <
+        # /dev/pts/3`), or another one (`dec2bin < /dev/pts/3` from a shell
+        # elsewhere). No job control to heed, and the wait reads standard
+        # input itself.
+        sessions = {"no controlling terminal": False, "another controlling terminal": "another"}
         keys = {"a letter": [b"x"], "an arrow split after its Esc": [ESC, b"[A"]}
-        for name, pieces in keys.items():
-            with self.subTest(key=name):
+        for (session, controlling), (name, pieces) in itertools.product(sessions.items(),
+                                                                        keys.items()):
+            with self.subTest(session=session, key=name):
                 # A pause between keys is at the mercy of a busy machine.
                 for attempt in range(3 if len(pieces) > 1 else 1):
-                    with Terminal(controlling=False) as terminal:
+                    with Terminal(controlling=controlling) as terminal:
                         terminal.answer_200()
                         for piece in pieces[:-1]:
                             terminal.type_taken(piece)

@@ -30,7 +30,8 @@ class Terminal:
     shell (job_shell.py) that leads the terminal's session, started in the
     background if asked; otherwise it leads the session itself, and cannot
     be stopped from the terminal. With controlling=False the terminal is
-    only its standard input and output, not its controlling terminal.
+    only its standard input and output, not its controlling terminal; with
+    controlling="another", its controlling terminal is another one.
     `ignore` lists signals ignored from the start, as under nohup;
     `environment` adds variables to the program's environment; `typed_ahead`
     is typed before the program starts. With tostop, the terminal stops a
@@ -50,6 +51,7 @@ class Terminal:
 
     def __enter__(self):
         self.master, self.slave = os.openpty()
+        self.another = os.openpty() if self.controlling == "another" else None
         # Modes a little off the usual, so that the program has to put back
         # what it found and not what it expects a terminal to have.
         modes = termios.tcgetattr(self.slave)
@@ -63,7 +65,9 @@ class Terminal:
         self.type(self.typed_ahead)
 
         def lead_the_session():
-            if self.controlling:
+            if self.another:
+                fcntl.ioctl(self.another[1], termios.TIOCSCTTY, 0)
+            elif self.controlling:
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             # Every signal at its default and let through, as an
@@ -121,6 +125,8 @@ class Terminal:
         if self.master is not None:
             os.close(self.master)
         os.close(self.slave)
+        for descriptor in self.another or ():
+            os.close(descriptor)
 
     def type(self, keys):
         os.write(self.master, keys)
