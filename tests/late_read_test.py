@@ -4,7 +4,8 @@ stand-in for read() (late_read.cpp) that holds the wait's first read of a
 key until the test lets it go. A key is typed, and the wait has seen it
 and is about to read it, when
 
-- Ctrl-Z comes: no key is lost, neither that one nor the first after fg;
+- Ctrl-Z comes: no key is lost, neither that one nor the first after fg,
+  and the program stops with the terminal as it found it;
 - another program reading the same terminal takes the key: the wait finds
   nothing and goes on, and a Ctrl-C still ends it at once.
 
@@ -87,6 +88,9 @@ class LateRead(TerminalTestCase):
                        or process_state(terminal.pid) == "T", "Ctrl-Z never reached the program")
             held.release()
             self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+            # Whether the stop came before the key or after the end of the
+            # wait, the shell has the terminal back as the program found it.
+            self.assert_found_modes(terminal)
             terminal.order("fg")
             # The key typed before Ctrl-Z ended the wait, and the program
             # ends after fg; or the stop came first, and the wait begins
