@@ -176,11 +176,28 @@ class Terminal:
                    f"the terminal never took in {keys!r}", interval=0.001)
 
     def type_taken(self, keys):
-        """Types keys, and waits until the program has read them."""
-        before = bytes_read(self.pid)
+        """Types keys, and waits until the program has read them, or has
+        ended without: a wait for the rest of an escape sequence ends when
+        a busy machine holds the test up for longer than its tenth of a
+        second, and what the run then comes to tells noise from a fault."""
+
+        def read_so_far():
+            """The bytes the program has read, or None once it has ended."""
+            if self.process.poll() is not None:
+                return None
+            try:
+                return bytes_read(self.pid)
+            except FileNotFoundError:  # ended, and its job shell has taken its status
+                return None
+
+        def taken():
+            now = read_so_far()
+            return now is None or now >= before + len(keys)
+
+        before = read_so_far()
         self.type(keys)
-        wait_until(lambda: bytes_read(self.pid) >= before + len(keys),
-                   f"the program never read {keys!r}", interval=0.001)
+        if before is not None:
+            wait_until(taken, f"the program never read {keys!r}", interval=0.001)
 
     def read_screen(self, until, timeout=program.TIMEOUT):
         """Collects what the screen shows until `until` (text, or a test of
