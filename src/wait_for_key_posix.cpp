@@ -40,13 +40,17 @@ volatile std::sig_atomic_t stop_state = not_stopping;
 // What the wait does with the signals it handles: end the run with the
 // terminal put back, hand the terminal back for a stop (Ctrl-Z), and take
 // it again after one. The stop's handler sets its own action again after
-// the stop.
+// the stop. A handler that ends the run or stops it sets the signal's
+// default action, and sends the signal again.
 struct sigaction ending_action;
 struct sigaction stop_action;
 struct sigaction continue_action;
+struct sigaction default_action;
 
-// What each signal the wait handles did when it began, by number.
+// What each signal did when the wait began, and whether the wait handles
+// it, by number.
 struct sigaction found_actions[NSIG];
+bool handled[NSIG];
 
 void write_out(const char *text, std::size_t size)
 {
@@ -114,7 +118,7 @@ void leave_key_modes(int when)
 extern "C" void restore_and_end(int signal_number)
 {
     leave_key_modes(TCSANOW);
-    signal(signal_number, SIG_DFL);
+    sigaction(signal_number, &default_action, nullptr);
     raise(signal_number);
 }
 
@@ -131,7 +135,7 @@ extern "C" void restore_and_stop(int)
     sigaddset(&stop, SIGTSTP);
     sigaddset(&stop, SIGCONT);
     stop_state = stopping;
-    signal(SIGTSTP, SIG_DFL);
+    sigaction(SIGTSTP, &default_action, nullptr);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
     // Ready for another Ctrl-Z before the wait is shown again.
@@ -227,18 +231,20 @@ void wait_for_key()
     // Every signal that ends a process by default puts the terminal back
     // before it ends the run, and Ctrl-Z hands it back for the stop. A
     // signal that was ignored stays ignored. Signal numbers the C library
-    // keeps for itself (glibc's first two real-time ones) are refused by
-    // sigaction(), and left alone.
+    // keeps for itself (glibc's first two real-time ones), and any past the
+    // last one the system has (SIGRTMAX), are refused by sigaction(), and
+    // left alone.
     ending_action.sa_handler = restore_and_end;
     stop_action.sa_handler = restore_and_stop;
     continue_action.sa_handler = take_terminal_again;
+    default_action.sa_handler = SIG_DFL;
     sigset_t all_handled;
     sigemptyset(&all_handled);
-    const int last_signal = SIGRTMAX < NSIG ? SIGRTMAX : NSIG - 1;
-    for (int number = 1; number <= last_signal; ++number) {
-        if (wait_action(number) != nullptr &&
-            sigaction(number, nullptr, &found_actions[number]) == 0 &&
-            found_actions[number].sa_handler != SIG_IGN)
+    for (int number = 1; number < NSIG; ++number) {
+        handled[number] = wait_action(number) != nullptr &&
+                          sigaction(number, nullptr, &found_actions[number]) == 0 &&
+                          found_actions[number].sa_handler != SIG_IGN;
+        if (handled[number])
             sigaddset(&all_handled, number);
     }
 
@@ -257,8 +263,8 @@ void wait_for_key()
     // typed after the new beginning for an old one.
     sigset_t old_mask;
     sigprocmask(SIG_BLOCK, &all_handled, &old_mask);
-    for (int number = 1; number <= last_signal; ++number) {
-        if (sigismember(&all_handled, number) == 1)
+    for (int number = 1; number < NSIG; ++number) {
+        if (handled[number])
             sigaction(number, wait_action(number), nullptr);
     }
     const int own_terminal = open_own_description();
@@ -346,8 +352,8 @@ void wait_for_key()
 
     // Flushing drops whatever else came with the key.
     leave_key_modes(TCSAFLUSH);
-    for (int number = 1; number <= last_signal; ++number) {
-        if (sigismember(&all_handled, number) == 1)
+    for (int number = 1; number < NSIG; ++number) {
+        if (handled[number])
             sigaction(number, &found_actions[number], nullptr);
     }
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);

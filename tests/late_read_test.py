@@ -4,7 +4,9 @@ stand-in for read() (late_read.cpp) that holds the wait's first read of a
 key until the test lets it go. A key is typed, and the wait has seen it
 and is about to read it, when
 
-- Ctrl-Z comes: no key is lost, neither that one nor the first after fg;
+- Ctrl-Z comes, or another program's SIGTSTP: no key is lost, neither
+  that one nor the first after fg, and the program stops with the
+  terminal as it found it;
 - another program reading the same terminal takes the key: the wait finds
   nothing and goes on, and a Ctrl-C still ends it at once.
 
@@ -75,27 +77,37 @@ def other_reader(terminal):
 
 
 class LateRead(TerminalTestCase):
-    def test_a_ctrl_z_just_as_the_wait_reads_costs_no_key(self):
-        with HeldRead() as held, Terminal(job_control=True,
-                                          environment=held.environment()) as terminal:
-            terminal.answer_200()
-            terminal.type(b"a")
-            held.wait_until_held()
-            terminal.type(b"\x1a")
-            # Held back until the read is done, or stopping the program.
-            wait_until(lambda: signal.SIGTSTP in pending_signals(terminal.pid)
-                       or process_state(terminal.pid) == "T", "Ctrl-Z never reached the program")
-            held.release()
-            self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
-            terminal.order("fg")
-            # The key typed before Ctrl-Z ended the wait, and the program
-            # ends after fg; or the stop came first, and the wait begins
-            # again, and the first key after fg ends it.
-            terminal.read_screen(
-                until=lambda screen: screen.count(WAIT) == 2 or screen.endswith(WAIT + b"\r\n"))
-            if terminal.screen.count(WAIT) == 2:
-                terminal.type(b"x")
-            self.assert_ended_cleanly(terminal)
+    def test_a_stop_just_as_the_wait_reads_costs_no_key(self):
+        # Ctrl-Z also drops what was typed before it, as the terminal does,
+        # and the wait finds nothing to read; kill -TSTP leaves the key,
+        # and the wait reads it and ends before the stop.
+        stops = {"Ctrl-Z": lambda terminal: terminal.type(b"\x1a"),
+                 "kill -TSTP": lambda terminal: os.kill(terminal.pid, signal.SIGTSTP)}
+        for name, stop in stops.items():
+            with self.subTest(name), HeldRead() as held, Terminal(
+                job_control=True, environment=held.environment()
+            ) as terminal:
+                terminal.answer_200()
+                terminal.type(b"a")
+                held.wait_until_held()
+                stop(terminal)
+                # Held back until the read is done, or stopping the program.
+                wait_until(lambda: signal.SIGTSTP in pending_signals(terminal.pid)
+                           or process_state(terminal.pid) == "T", "the stop never reached it")
+                held.release()
+                self.assertEqual(terminal.next_report(), f"stopped {signal.SIGTSTP}")
+                # Whether the stop came before the key or after the end of
+                # the wait, the shell has the terminal as the program found it.
+                self.assert_found_modes(terminal)
+                terminal.order("fg")
+                # The key ended the wait, and the program ends after fg; or
+                # the stop came first, and the wait begins again, and the
+                # first key after fg ends it.
+                terminal.read_screen(until=lambda screen: screen.count(WAIT) == 2
+                                     or screen.endswith(WAIT + b"\r\n"))
+                if terminal.screen.count(WAIT) == 2:
+                    terminal.type(b"x")
+                self.assert_ended_cleanly(terminal)
 
     def test_the_wait_goes_on_when_another_program_took_the_key(self):
         # The wait finds nothing, and must not sleep in its read with the

@@ -22,10 +22,9 @@ ASYNC_SIGNAL_SAFE = {
     "tcsetattr", "write",
 }
 # What the compiler and C library add: errno, the stack protector, the
-# checked forms of the functions above, SIGRTMAX (which glibc reads from a
-# variable of its own at run time), and the sanitizers' instrumentation.
+# checked forms of the functions above, and the sanitizers' instrumentation.
 SUPPORT = {"__errno_location", "__stack_chk_fail", "__read_chk", "__fdelt_chk",
-           "__libc_current_sigrtmax", "_GLOBAL_OFFSET_TABLE_"}
+           "_GLOBAL_OFFSET_TABLE_"}
 # (UBSan's check of calls through function pointers reads type information.)
 INSTRUMENTATION = ("__asan_", "__ubsan_", "__sanitizer_", "vtable for __cxxabiv1::")
 # Our own, which only looks at the bytes it is given.

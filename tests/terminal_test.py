@@ -8,6 +8,7 @@ program found and with nothing of the program's in its input.
 """
 
 import concurrent.futures
+import itertools
 import os
 import shutil
 import signal
@@ -331,6 +332,12 @@ class Signals(TerminalTestCase):
                 self.assertEqual(terminal.returncode(), 0)
 
 
+# A step that must come within the tenth of a second that the wait gives an
+# Esc for the rest of a sequence: a busy machine can hold the test up for
+# longer, and the Esc is then the key.
+WITHIN_THE_ESCS_TENTH = {"attempts": 3}
+
+
 class Scenarios(TerminalTestCase):
     """What signals, stops and keys do to the wait, each scenario a list of
     steps played at the wait and the end it must come to."""
@@ -343,12 +350,17 @@ class Scenarios(TerminalTestCase):
         Steps whose timing a busy machine can upset get more attempts: a
         fault shows every time, noise only now and then."""
         for attempt in range(attempts):
-            with Terminal(**options) as terminal:
-                terminal.answer_200()
-                for step in steps:
-                    step(terminal)
-                outcome = (terminal.returncode(), terminal.modes() == terminal.found_modes,
-                           terminal.left_in_terminal())
+            try:
+                with Terminal(**options) as terminal:
+                    terminal.answer_200()
+                    for step in steps:
+                        step(terminal)
+                    outcome = (terminal.returncode(), terminal.modes() == terminal.found_modes,
+                               terminal.left_in_terminal())
+            except AssertionError:
+                if attempt == attempts - 1:
+                    raise
+                continue
             if outcome == (ending, True, next_line):
                 return
         self.assertEqual(outcome, (ending, True, next_line), "status, modes found, next line")
@@ -362,11 +374,11 @@ class Scenarios(TerminalTestCase):
         self.play_table({
             "Esc, then Ctrl-C and ls Enter in one write": (
                 [read_by_the_program(ESC), typing(CTRL_C + b"ls\n")],
-                -signal.SIGINT, b"ls\n", {}),
+                -signal.SIGINT, b"ls\n", WITHIN_THE_ESCS_TENTH),
             "Esc, then Ctrl-Z and ls Enter in one write, then kill %1": (
                 [read_by_the_program(ESC), typing(CTRL_Z + b"ls\n"), stopped,
                  sending(signal.SIGTERM), sending(signal.SIGCONT)],
-                -signal.SIGTERM, b"ls\n", {"job_control": True}),
+                -signal.SIGTERM, b"ls\n", {"job_control": True, **WITHIN_THE_ESCS_TENTH}),
             "kill -STOP, x typed, SIGTERM, SIGCONT": (
                 [sending(signal.SIGSTOP), stopped, held(b"x"), sending(signal.SIGTERM),
                  sending(signal.SIGCONT)],
@@ -398,7 +410,7 @@ class Scenarios(TerminalTestCase):
             # The Esc has the wait looking for the rest of a sequence.
             "Esc, then Ctrl-Z and x in one write": (
                 [read_by_the_program(ESC), typing(CTRL_Z + b"x"), *after_fg], 0, b"\n",
-                {"job_control": True}),
+                {"job_control": True, **WITHIN_THE_ESCS_TENTH}),
             # Esc alone is a key as before the stop, once nothing follows it.
             "Esc alone, after Ctrl-Z and fg": (
                 [ctrl_z, ordering("fg"), shown(2), typing(ESC)], 0, b"\n", {"job_control": True}),
@@ -517,15 +529,19 @@ class KilledAtTheWait(TerminalTestCase):
 
 class NotTheControllingTerminal(TerminalTestCase):
     def test_one_key_ends_the_wait(self):
-        # Standard input is a terminal, but the program's session has none
-        # (as with `setsid dec2bin < /dev/pts/3`): no job control to heed,
-        # and the wait reads standard input itself.
+        # Standard input is a terminal, but not the program's controlling
+        # terminal: its session has none (as with `setsid dec2bin <
+        # /dev/pts/3`), or another one (`dec2bin < /dev/pts/3` from a shell
+        # elsewhere). No job control to heed, and the wait reads standard
+        # input itself.
+        sessions = {"no controlling terminal": False, "another controlling terminal": "another"}
         keys = {"a letter": [b"x"], "an arrow split after its Esc": [ESC, b"[A"]}
-        for name, pieces in keys.items():
-            with self.subTest(key=name):
+        for (session, controlling), (name, pieces) in itertools.product(sessions.items(),
+                                                                        keys.items()):
+            with self.subTest(session=session, key=name):
                 # A pause between keys is at the mercy of a busy machine.
                 for attempt in range(3 if len(pieces) > 1 else 1):
-                    with Terminal(controlling=False) as terminal:
+                    with Terminal(controlling=controlling) as terminal:
                         terminal.answer_200()
                         for piece in pieces[:-1]:
                             terminal.type_taken(piece)
@@ -566,14 +582,19 @@ class JobControl(TerminalTestCase):
     def test_an_escape_cut_short_by_ctrl_z_is_no_key(self):
         # Esc is read, and the wait is looking for the rest of a sequence
         # when Ctrl-Z comes: after fg the wait starts afresh.
-        with Terminal(job_control=True) as terminal:
-            terminal.answer_200()
-            terminal.type_taken(b"\x1b")
-            self.ctrl_z(terminal)
-            terminal.fg(waits_shown=2)
-            self.assertTrue(terminal.still_running(), "the Esc before the stop ended the wait")
-            terminal.type(b"x")
-            self.assert_ended_cleanly(terminal)
+        for attempt in range(WITHIN_THE_ESCS_TENTH["attempts"]):
+            with Terminal(job_control=True) as terminal:
+                terminal.answer_200()
+                terminal.type_taken(b"\x1b")
+                terminal.type(b"\x1a")
+                if terminal.next_report() != f"stopped {signal.SIGTSTP}":
+                    continue  # the Esc was the key, alone for its tenth of a second
+                terminal.fg(waits_shown=2)
+                self.assertTrue(terminal.still_running(), "the Esc before the stop ended the wait")
+                terminal.type(b"x")
+                self.assert_ended_cleanly(terminal)
+                return
+        self.fail("the Esc ended the wait before Ctrl-Z came, every time")
 
     def test_a_run_stopped_from_elsewhere_ends_when_killed_in_the_background(self):
         # kill -STOP, then bg, then kill %1: the program had no chance to put

@@ -30,7 +30,8 @@ class Terminal:
     shell (job_shell.py) that leads the terminal's session, started in the
     background if asked; otherwise it leads the session itself, and cannot
     be stopped from the terminal. With controlling=False the terminal is
-    only its standard input and output, not its controlling terminal.
+    only its standard input and output, not its controlling terminal; with
+    controlling="another", its controlling terminal is another one.
     `ignore` lists signals ignored from the start, as under nohup;
     `environment` adds variables to the program's environment; `typed_ahead`
     is typed before the program starts. With tostop, the terminal stops a
@@ -50,6 +51,7 @@ class Terminal:
 
     def __enter__(self):
         self.master, self.slave = os.openpty()
+        self.another = os.openpty() if self.controlling == "another" else None
         # Modes a little off the usual, so that the program has to put back
         # what it found and not what it expects a terminal to have.
         modes = termios.tcgetattr(self.slave)
@@ -63,7 +65,9 @@ class Terminal:
         self.type(self.typed_ahead)
 
         def lead_the_session():
-            if self.controlling:
+            if self.another:
+                fcntl.ioctl(self.another[1], termios.TIOCSCTTY, 0)
+            elif self.controlling:
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             # Every signal at its default and let through, as an
@@ -121,6 +125,8 @@ class Terminal:
         if self.master is not None:
             os.close(self.master)
         os.close(self.slave)
+        for descriptor in self.another or ():
+            os.close(descriptor)
 
     def type(self, keys):
         os.write(self.master, keys)
@@ -170,11 +176,28 @@ class Terminal:
                    f"the terminal never took in {keys!r}", interval=0.001)
 
     def type_taken(self, keys):
-        """Types keys, and waits until the program has read them."""
-        before = bytes_read(self.pid)
+        """Types keys, and waits until the program has read them, or has
+        ended without: a wait for the rest of an escape sequence ends when
+        a busy machine holds the test up for longer than its tenth of a
+        second, and what the run then comes to tells noise from a fault."""
+
+        def read_so_far():
+            """The bytes the program has read, or None once it has ended."""
+            if self.process.poll() is not None:
+                return None
+            try:
+                return bytes_read(self.pid)
+            except FileNotFoundError:  # ended, and its job shell has taken its status
+                return None
+
+        def taken():
+            now = read_so_far()
+            return now is None or now >= before + len(keys)
+
+        before = read_so_far()
         self.type(keys)
-        wait_until(lambda: bytes_read(self.pid) >= before + len(keys),
-                   f"the program never read {keys!r}", interval=0.001)
+        if before is not None:
+            wait_until(taken, f"the program never read {keys!r}", interval=0.001)
 
     def read_screen(self, until, timeout=program.TIMEOUT):
         """Collects what the screen shows until `until` (text, or a test of
