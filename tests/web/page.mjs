@@ -2,6 +2,7 @@
 // line they take, and the one way they open the page, at the prompt.
 
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -34,6 +35,33 @@ export const options = parseArgs({
     font: { type: "string" },
   },
 }).values;
+
+// The environment in which the browsers take the family given with --font
+// as the monospace font (and as Courier, which the terminal asks for
+// first), through a fontconfig file of their own in the scratch folder;
+// none without --font, where they take the machine's. A family that
+// fontconfig does not have would silently give another font: it fails.
+export function fontEnvironment() {
+  const family = options.font;
+  if (!family) return {};
+  const names = ["monospace", "courier", "courier new", "courier-new"];
+  const file = path.resolve(options.scratch, "fonts.conf");
+  fs.mkdirSync(options.scratch, { recursive: true });
+  fs.writeFileSync(file, `<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+${names.map((name) => `  <match target="pattern">
+    <test name="family" qual="any"><string>${name}</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>${family}</string></edit>
+  </match>`).join("\n")}
+</fontconfig>
+`);
+  const env = { FONTCONFIG_FILE: file };
+  const found = execFileSync("fc-match", ["-f", "%{family}", "monospace"], { env: { ...process.env, ...env } });
+  assert.ok(String(found).split(",").includes(family), `no font "${family}" here, but ${found}`);
+  return env;
+}
 
 export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
@@ -139,6 +167,7 @@ export function sharedChromium({ serveSite = true } = {}) {
       nodeModules: options["node-modules"],
       chromium: options.chromium,
       scratch: options.scratch,
+      env: fontEnvironment(),
     });
   });
   after(async () => {

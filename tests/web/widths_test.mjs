@@ -17,7 +17,6 @@
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import path from "node:path";
 import { after, before, test } from "node:test";
 
 import { launchChromium, launchFirefox, serve } from "./local_browser.mjs";
@@ -27,6 +26,7 @@ import {
   PROMPT,
   TIMEOUT,
   WAIT,
+  fontEnvironment,
   heard,
   homeListing,
   options,
@@ -45,26 +45,6 @@ const heightsAt = (width) => [600, 600 + ((width * 37) % 301), 900];
 // the fewest rows: seven rows each, for rows of 17 px or more.
 const RUNS_TO_FILL = 9;
 
-// The environment in which the browsers take FAMILY as the monospace font,
-// through a fontconfig file of their own.
-function fontEnvironment(family) {
-  if (!family) return {};
-  const names = ["monospace", "courier", "courier new", "courier-new"];
-  const file = path.resolve(options.scratch, "fonts.conf");
-  fs.mkdirSync(options.scratch, { recursive: true });
-  fs.writeFileSync(file, `<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-${names.map((name) => `  <match target="pattern">
-    <test name="family" qual="any"><string>${name}</string></test>
-    <edit name="family" mode="assign" binding="strong"><string>${family}</string></edit>
-  </match>`).join("\n")}
-</fontconfig>
-`);
-  return { FONTCONFIG_FILE: file };
-}
-
 let server;
 let homeBefore;
 const browsers = {};
@@ -73,7 +53,7 @@ before(async () => {
   homeBefore = homeListing();
   fs.rmSync(options.scratch, { recursive: true, force: true });
   server = await serve(options.site);
-  const common = { nodeModules: options["node-modules"], scratch: options.scratch, env: fontEnvironment(options.font) };
+  const common = { nodeModules: options["node-modules"], scratch: options.scratch, env: fontEnvironment() };
   browsers.Chromium = await launchChromium({ ...common, chromium: options.chromium });
   browsers.Firefox = await launchFirefox({ ...common, firefox: options.firefox });
 });
