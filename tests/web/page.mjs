@@ -21,7 +21,11 @@ export const TIMEOUT = 10_000;
 // The command line of a browser test:
 //     node TEST.mjs --site SITE --node-modules NODE_MODULES --scratch SCRATCH
 //                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE]
-//                   [--site-files LIST] [--python PYTHON] [--font FAMILY]
+//                   [--site-files LIST] [--python PYTHON] [--font FAMILY] [--layout-sample]
+//
+// --layout-sample asks the tests of the terminal's layout (widths,
+// reader_settings) for a sample of their cases, those that move the layout:
+// as CI runs them in the fonts besides the machine's.
 export const options = parseArgs({
   options: {
     site: { type: "string" },
@@ -33,6 +37,7 @@ export const options = parseArgs({
     "site-files": { type: "string" },
     python: { type: "string" },
     font: { type: "string" },
+    "layout-sample": { type: "boolean", default: false },
   },
 }).values;
 

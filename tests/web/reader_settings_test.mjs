@@ -14,10 +14,14 @@
 //
 // Chromium takes its settings on one page, one after the other, as a
 // reader changes them; Firefox takes forced colours, motion and zoom from
-// its preferences, one Firefox for each.
+// its preferences, one Firefox for each. With --layout-sample, only the
+// settings that move the terminal's layout, and so depend on its font, are
+// crossed: the widths, text spacing and text zoom; forced colours and
+// reduced motion change colours and the cursor's blink, in any font.
 //
 //     node reader_settings_test.mjs --site SITE --chromium CHROMIUM --firefox FIREFOX
 //                                   --node-modules NODE_MODULES --scratch SCRATCH [--font FAMILY]
+//                                   [--layout-sample]
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -31,8 +35,8 @@ const SIZES = [
   { width: 320, height: 640 },
   { width: 1280, height: 800 },
 ];
-const FORCED_COLOURS = [null, "light", "dark"];
-const MOTIONS = ["no-preference", "reduce"];
+const FORCED_COLOURS = options["layout-sample"] ? [null] : [null, "light", "dark"];
+const MOTIONS = options["layout-sample"] ? ["no-preference"] : ["no-preference", "reduce"];
 const TEXT_ZOOMS = [100, 200];
 // The style that WCAG's text spacing criterion (1.4.12) asks a page to
 // bear, set as a reader's bookmarklet sets it.

@@ -10,10 +10,12 @@
 //
 // One browser of each, one page, loaded again or resized in place through
 // the browser's driver. With --font, the machine's monospace font (and
-// Courier, which the terminal asks for first) is FAMILY for the browsers.
+// Courier, which the terminal asks for first) is FAMILY for the browsers;
+// with --layout-sample, Chromium takes Firefox's sample of widths.
 //
 //     node widths_test.mjs --site SITE --chromium CHROMIUM --firefox FIREFOX
 //                          --node-modules NODE_MODULES --scratch SCRATCH [--font FAMILY]
+//                          [--layout-sample]
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -164,7 +166,8 @@ async function load(page) {
   await waitFor(async () => (await transcript(page)).at(-1) === PROMPT, () => "the prompt did not come");
 }
 
-for (const [browserName, widths] of [["Chromium", PHONE_WIDTHS], ["Firefox", WINDOW_WIDTHS]]) {
+const CHROMIUM_WIDTHS = options["layout-sample"] ? WINDOW_WIDTHS : PHONE_WIDTHS;
+for (const [browserName, widths] of [["Chromium", CHROMIUM_WIDTHS], ["Firefox", WINDOW_WIDTHS]]) {
   test(`${browserName}, loaded at ${widths.length} widths: the prompt's words whole, no text under the scroll bar`,
     async () => {
       const page = await browsers[browserName].newPage();
