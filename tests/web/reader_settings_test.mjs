@@ -4,8 +4,9 @@
 // headless Chromium and Firefox. At each, at the wait after 200, with the
 // steps shown:
 // - the focused cursor stands out from the terminal's background, in the
-//   pixels that the screen shows: at every look when it is still (forced
-//   colours, reduced motion), at one look at least over a blink when not;
+//   pixels that the screen shows: at every look over more than half a
+//   blink when it is still (forced colours, reduced motion), at one look
+//   at least over a blink when not;
 // - every row of the terminal is whole: inside the terminal and the window,
 //   its text inside its row and inside the terminal's cells;
 // - every cell of the steps tables can be reached: inside the window, or
@@ -45,6 +46,9 @@ const TEXT_SPACING = `* { line-height: 1.5 !important; letter-spacing: 0.12em !i
 // How long the cursor is looked at when it may blink: more than a blink.
 const BLINK_LOOKS = 4;
 const BETWEEN_LOOKS = 400;
+// Looks at a still cursor, each BETWEEN_LOOKS apart: over more than half a
+// blink, so that a cursor that blinks is seen hidden at one of them.
+const STILL_LOOKS = 3;
 
 let server;
 let homeBefore;
@@ -170,8 +174,8 @@ async function cursorStandsOut(page) {
 }
 
 // Checks the page as it shows now under `setting`: its rows and the steps
-// settled, then the cursor, which must stand out at every look if `still`,
-// and at one look at least over a blink if not.
+// settled, then the cursor, which must stand out at every look once it
+// shows if `still`, and at one look at least over a blink if not.
 async function assertReaderCanUse(page, setting, still) {
   // Settled: all well, and the terminal's grid and cursor where they were
   // a while before (a change of text spacing lays the terminal out again,
@@ -192,13 +196,22 @@ async function assertReaderCanUse(page, setting, still) {
     await sleep(300);
   }
   assert.deepEqual(found, [], setting);
+  // A cursor that blinks shows at one look at least. One that is still
+  // shows at every look, once it shows: a setting changed on the page may
+  // stop the blink a frame later.
   const looks = [];
-  for (let look = 0; look < (still ? 2 : BLINK_LOOKS); look++) {
+  for (let look = 0; look < BLINK_LOOKS; look++) {
     if (look > 0) await sleep(BETWEEN_LOOKS);
     looks.push(await cursorStandsOut(page));
-    if (!still && looks.at(-1)) break;
+    if (looks.at(-1)) break;
   }
-  if (!(still ? looks.every(Boolean) : looks.some(Boolean))) {
+  if (still && looks.at(-1)) {
+    for (let look = 0; look < STILL_LOOKS; look++) {
+      await sleep(BETWEEN_LOOKS);
+      looks.push(await cursorStandsOut(page));
+    }
+  }
+  if (!(still ? looks.at(-1) && looks.slice(looks.indexOf(true)).every(Boolean) : looks.some(Boolean))) {
     const shot = path.join(options.scratch, `${setting.replace(/\W+/g, "-")}.png`);
     await page.screenshot({ path: shot });
     assert.fail(`${setting}: the cursor stood out at looks ${looks} (${shot})`);
