@@ -41,6 +41,7 @@ import { parseArgs } from "node:util";
 import zlib from "node:zlib";
 
 import { launchChromium, serve } from "../tests/web/local_browser.mjs";
+import { IDLE_BAR, idleWork } from "./idle_page.mjs";
 
 const { values: options, positionals } = parseArgs({
   allowPositionals: true,
@@ -219,6 +220,12 @@ for (let i = 0; i < LOADS; i++) {
     ours.push(await loadOurs());
   }
 }
+
+// The page left alone after its prompt (idle_page.mjs): its cursor
+// showing, and its main thread all but still.
+const idle = await idleWork(browser, `${server.origin}/site/`, prompt);
+rows.push(["main thread's processor time, idle after the prompt", `${idle.toFixed(2)} ms a second`, "",
+  `<= ${IDLE_BAR} ms a second`, idle <= IDLE_BAR]);
 server.close();
 
 // Each pair of loads, taken one after the other, sees the same load on a

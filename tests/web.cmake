@@ -61,12 +61,37 @@ if(CHROMIUM)
             COMMAND ${NODE} ${web_tests}/browser_test.mjs ${browser_test_arguments}
                     --firefox ${FIREFOX} --scratch ${CMAKE_CURRENT_BINARY_DIR}/browser)
         list(APPEND browser_tests browser)
-        # Loaded at some two hundred widths, and resized at as many, with
-        # the machine's monospace font; --font FAMILY tries another.
+        # The terminal's layout: loaded at some two hundred widths, and
+        # resized at as many; and under every reader setting together. Both
+        # whole in the machine's monospace font, and in each of the three
+        # fonts of the web group that is not the machine's, on the cases
+        # that move the layout (--layout-sample): a few minutes more, not
+        # three times the whole.
         add_test(NAME widths
             COMMAND ${NODE} ${web_tests}/widths_test.mjs ${browser_test_arguments}
                     --firefox ${FIREFOX} --scratch ${CMAKE_CURRENT_BINARY_DIR}/widths)
-        set_tests_properties(widths PROPERTIES TIMEOUT 1200)
+        add_test(NAME reader_settings
+            COMMAND ${NODE} ${web_tests}/reader_settings_test.mjs ${browser_test_arguments}
+                    --firefox ${FIREFOX} --scratch ${CMAKE_CURRENT_BINARY_DIR}/reader_settings)
+        set(layout_tests widths reader_settings)
+        execute_process(COMMAND fc-match -f "%{family}" monospace
+            OUTPUT_VARIABLE machine_font ERROR_QUIET)
+        string(REPLACE "," ";" machine_font "${machine_font}")
+        foreach(font "DejaVu Sans Mono" "Liberation Mono" "Noto Sans Mono")
+            if(font IN_LIST machine_font)
+                continue()
+            endif()
+            string(TOLOWER "${font}" name)
+            string(REPLACE " " "_" name "${name}")
+            foreach(test widths reader_settings)
+                add_test(NAME ${test}_${name}
+                    COMMAND ${NODE} ${web_tests}/${test}_test.mjs ${browser_test_arguments}
+                            --firefox ${FIREFOX} --font ${font} --layout-sample
+                            --scratch ${CMAKE_CURRENT_BINARY_DIR}/${test}_${name})
+                list(APPEND layout_tests ${test}_${name})
+            endforeach()
+        endforeach()
+        set_tests_properties(${layout_tests} PROPERTIES TIMEOUT 1200)
     endif()
     add_test(NAME screen_reader
         COMMAND ${NODE} ${web_tests}/screen_reader_test.mjs ${browser_test_arguments}

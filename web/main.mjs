@@ -26,15 +26,14 @@ async function main() {
   }
   const touchScreen = navigator.maxTouchPoints > 0;
   const lines = pageLines(touchScreen);
-  // The cursor blinks, unless the user has asked for less motion.
-  const lessMotion = window.matchMedia("(prefers-reduced-motion: reduce)");
+  // The cursor's blink is the page's own (style.css), not the terminal's,
+  // which would cost the main thread some 40 ms a second while nobody types.
   const terminal = new Terminal({
     convertEol: true,
-    cursorBlink: !lessMotion.matches,
+    cursorBlink: false,
     minimumContrastRatio: 4.5,
     scrollback: KEPT_LINES,
   });
-  lessMotion.addEventListener("change", () => (terminal.options.cursorBlink = !lessMotion.matches));
   Terminal.strings.promptLabel = INPUT_NAMES.line;
   const screen = createScreen(terminal);
   const transcript = createTranscript(document.getElementById("transcript"));

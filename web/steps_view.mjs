@@ -10,6 +10,19 @@ function cell(row, tag, text, scope) {
   row.append(element);
 }
 
+// Lets the keyboard reach `box`, which scrolls sideways, while its content
+// is wider than it: a reader who cannot drag it scrolls it with the arrow
+// keys once it has the focus. While all of it shows, it is no stop of Tab.
+function reachableWhileWider(box) {
+  const observer = new ResizeObserver(() => {
+    if (box.scrollWidth > box.clientWidth) box.tabIndex = 0;
+    else box.removeAttribute("tabindex");
+  });
+  // The box as the view's width changes it; its content as the text's size
+  // and spacing do.
+  for (const element of [box, ...box.children]) observer.observe(element);
+}
+
 // The steps view in `section` (index.html): `show(digits)` shows an
 // answer's, `hide()` hides it, and `moved` is called as the terminal's room
 // changes with it.
@@ -18,6 +31,7 @@ export function createSteps(section, moved) {
   const digitRow = section.querySelector("#steps-digits");
   const stepTable = section.querySelector("#steps-table tbody");
   const sum = section.querySelector("#steps-sum");
+  reachableWhileWider(section.querySelector(".steps-tables"));
 
   return {
     show(digits) {

@@ -27,6 +27,7 @@ import {
   WAIT,
   AGAIN,
   ctrl,
+  fontEnvironment,
   heard,
   homeListing,
   openAtPrompt,
@@ -47,7 +48,7 @@ before(async () => {
   homeBefore = homeListing();
   fs.rmSync(options.scratch, { recursive: true, force: true });
   server = await serve(options.site);
-  const common = { nodeModules: options["node-modules"], scratch: options.scratch };
+  const common = { nodeModules: options["node-modules"], scratch: options.scratch, env: fontEnvironment() };
   browsers.Chromium = await launchChromium({ ...common, chromium: options.chromium });
   browsers.Firefox = await launchFirefox({ ...common, firefox: options.firefox });
 });
@@ -400,14 +401,27 @@ for (const browserName of ["Chromium", "Firefox"]) {
       try {
         // The style that WCAG's text spacing criterion (1.4.12) asks a page
         // to bear, set as a reader's bookmarklet sets it; then the terminal
-        // takes its new rows, a line and a half high.
-        const rowHeight = () => page.$eval(".xterm-rows > div", (row) => row.getBoundingClientRect().height);
-        const before = await rowHeight();
+        // takes its new rows, as high as a line of its text is now in the
+        // font that the browser took, whatever its own line height was.
         await page.addStyleTag({
           content: `* { line-height: 1.5 !important; letter-spacing: 0.12em !important;
             word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }`,
         });
-        await waitFor(async () => (await rowHeight()) > before * 1.2, () => "the rows kept their height");
+        const heights = () => page.$eval(".xterm-rows > div", (row) => {
+          const line = document.createElement("span");
+          const { fontFamily, fontSize } = getComputedStyle(row);
+          Object.assign(line.style, { fontFamily, fontSize });
+          line.style.position = "absolute";
+          line.textContent = "0";
+          document.body.append(line);
+          const text = line.getBoundingClientRect().height;
+          line.remove();
+          return { row: row.getBoundingClientRect().height, text };
+        });
+        await waitFor(async () => {
+          const { row, text } = await heights();
+          return row >= Math.floor(text);
+        }, async () => `the rows kept their height: ${JSON.stringify(await heights())}`);
         await assertWholeRowsAt200(page);
       } finally {
         await page.close();
@@ -476,6 +490,7 @@ for (const percent of [160, 200]) {
       firefox: options.firefox,
       scratch: path.join(options.scratch, `text-zoom-${percent}`),
       prefs: { "ui.textScaleFactor": percent, "browser.display.os-zoom-behavior": 2 },
+      env: fontEnvironment(),
     });
     try {
       const { page } = await openAtPrompt(browser, server.origin + "/");

@@ -2,6 +2,7 @@
 // line they take, and the one way they open the page, at the prompt.
 
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -20,7 +21,11 @@ export const TIMEOUT = 10_000;
 // The command line of a browser test:
 //     node TEST.mjs --site SITE --node-modules NODE_MODULES --scratch SCRATCH
 //                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE]
-//                   [--site-files LIST] [--python PYTHON] [--font FAMILY]
+//                   [--site-files LIST] [--python PYTHON] [--font FAMILY] [--layout-sample]
+//
+// --layout-sample asks the tests of the terminal's layout (widths,
+// reader_settings) for a sample of their cases, those that move the layout:
+// as CI runs them in the fonts besides the machine's.
 export const options = parseArgs({
   options: {
     site: { type: "string" },
@@ -32,8 +37,36 @@ export const options = parseArgs({
     "site-files": { type: "string" },
     python: { type: "string" },
     font: { type: "string" },
+    "layout-sample": { type: "boolean", default: false },
   },
 }).values;
+
+// The environment in which the browsers take the family given with --font
+// as the monospace font (and as Courier, which the terminal asks for
+// first), through a fontconfig file of their own in the scratch folder;
+// none without --font, where they take the machine's. A family that
+// fontconfig does not have would silently give another font: it fails.
+export function fontEnvironment() {
+  const family = options.font;
+  if (!family) return {};
+  const names = ["monospace", "courier", "courier new", "courier-new"];
+  const file = path.resolve(options.scratch, "fonts.conf");
+  fs.mkdirSync(options.scratch, { recursive: true });
+  fs.writeFileSync(file, `<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+${names.map((name) => `  <match target="pattern">
+    <test name="family" qual="any"><string>${name}</string></test>
+    <edit name="family" mode="assign" binding="strong"><string>${family}</string></edit>
+  </match>`).join("\n")}
+</fontconfig>
+`);
+  const env = { FONTCONFIG_FILE: file };
+  const found = execFileSync("fc-match", ["-f", "%{family}", "monospace"], { env: { ...process.env, ...env } });
+  assert.ok(String(found).split(",").includes(family), `no font "${family}" here, but ${found}`);
+  return env;
+}
 
 export const sleep = (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds));
 
@@ -139,6 +172,7 @@ export function sharedChromium({ serveSite = true } = {}) {
       nodeModules: options["node-modules"],
       chromium: options.chromium,
       scratch: options.scratch,
+      env: fontEnvironment(),
     });
   });
   after(async () => {

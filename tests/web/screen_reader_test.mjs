@@ -346,7 +346,8 @@ test("forced colours: the focused cursor stands out, still; reduced motion: it d
   });
   try {
     const blinking = () =>
-      still.page.$eval(".xterm-rows .xterm-cursor", (cursor) => cursor.classList.contains("xterm-cursor-blink"));
+      still.page.$eval(".xterm-rows .xterm-cursor", (cursor) =>
+        cursor.getAnimations().some((animation) => animation.playState === "running"));
     assert.equal(await blinking(), false, "the cursor blinks with reduced motion asked for");
     await still.page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "no-preference" }]);
     await waitFor(blinking, () => "the cursor does not blink again once motion is allowed");

@@ -10,14 +10,15 @@
 //
 // One browser of each, one page, loaded again or resized in place through
 // the browser's driver. With --font, the machine's monospace font (and
-// Courier, which the terminal asks for first) is FAMILY for the browsers.
+// Courier, which the terminal asks for first) is FAMILY for the browsers;
+// with --layout-sample, Chromium takes Firefox's sample of widths.
 //
 //     node widths_test.mjs --site SITE --chromium CHROMIUM --firefox FIREFOX
 //                          --node-modules NODE_MODULES --scratch SCRATCH [--font FAMILY]
+//                          [--layout-sample]
 
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import path from "node:path";
 import { after, before, test } from "node:test";
 
 import { launchChromium, launchFirefox, serve } from "./local_browser.mjs";
@@ -27,6 +28,7 @@ import {
   PROMPT,
   TIMEOUT,
   WAIT,
+  fontEnvironment,
   heard,
   homeListing,
   options,
@@ -45,26 +47,6 @@ const heightsAt = (width) => [600, 600 + ((width * 37) % 301), 900];
 // the fewest rows: seven rows each, for rows of 17 px or more.
 const RUNS_TO_FILL = 9;
 
-// The environment in which the browsers take FAMILY as the monospace font,
-// through a fontconfig file of their own.
-function fontEnvironment(family) {
-  if (!family) return {};
-  const names = ["monospace", "courier", "courier new", "courier-new"];
-  const file = path.resolve(options.scratch, "fonts.conf");
-  fs.mkdirSync(options.scratch, { recursive: true });
-  fs.writeFileSync(file, `<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
-${names.map((name) => `  <match target="pattern">
-    <test name="family" qual="any"><string>${name}</string></test>
-    <edit name="family" mode="assign" binding="strong"><string>${family}</string></edit>
-  </match>`).join("\n")}
-</fontconfig>
-`);
-  return { FONTCONFIG_FILE: file };
-}
-
 let server;
 let homeBefore;
 const browsers = {};
@@ -73,7 +55,7 @@ before(async () => {
   homeBefore = homeListing();
   fs.rmSync(options.scratch, { recursive: true, force: true });
   server = await serve(options.site);
-  const common = { nodeModules: options["node-modules"], scratch: options.scratch, env: fontEnvironment(options.font) };
+  const common = { nodeModules: options["node-modules"], scratch: options.scratch, env: fontEnvironment() };
   browsers.Chromium = await launchChromium({ ...common, chromium: options.chromium });
   browsers.Firefox = await launchFirefox({ ...common, firefox: options.firefox });
 });
@@ -184,7 +166,8 @@ async function load(page) {
   await waitFor(async () => (await transcript(page)).at(-1) === PROMPT, () => "the prompt did not come");
 }
 
-for (const [browserName, widths] of [["Chromium", PHONE_WIDTHS], ["Firefox", WINDOW_WIDTHS]]) {
+const CHROMIUM_WIDTHS = options["layout-sample"] ? WINDOW_WIDTHS : PHONE_WIDTHS;
+for (const [browserName, widths] of [["Chromium", CHROMIUM_WIDTHS], ["Firefox", WINDOW_WIDTHS]]) {
   test(`${browserName}, loaded at ${widths.length} widths: the prompt's words whole, no text under the scroll bar`,
     async () => {
       const page = await browsers[browserName].newPage();
