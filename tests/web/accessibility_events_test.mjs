@@ -26,6 +26,7 @@ import {
   HEADING,
   PROMPT,
   REFUSAL,
+  STEPS_SHOWN,
   SUM_200,
   SUM_5,
   WAIT,
@@ -41,10 +42,10 @@ const LISTENER = path.join(path.dirname(fileURLToPath(import.meta.url)), "access
 
 // What is typed at each prompt, and the lines of its run up to the wait.
 const RUNS = [
-  ["200", HEADING, "11001000", SUM_200, WAIT],
+  ["200", HEADING, "11001000", SUM_200, STEPS_SHOWN, WAIT],
   ["abc", REFUSAL, WAIT],
-  ["5", HEADING, "00000101", SUM_5, WAIT],
-  ["200", HEADING, "11001000", SUM_200, WAIT],
+  ["5", HEADING, "00000101", SUM_5, STEPS_SHOWN, WAIT],
+  ["200", HEADING, "11001000", SUM_200, STEPS_SHOWN, WAIT],
 ];
 
 let homeBefore;
