@@ -21,6 +21,7 @@ export const TIMEOUT = 10_000;
 //     node TEST.mjs --site SITE --node-modules NODE_MODULES --scratch SCRATCH
 //                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE]
 //                   [--site-files LIST] [--python PYTHON] [--font FAMILY]
+//                   [--espeak ESPEAK_NG] [--sox SOX]
 export const options = parseArgs({
   options: {
     site: { type: "string" },
@@ -32,6 +33,8 @@ export const options = parseArgs({
     "site-files": { type: "string" },
     python: { type: "string" },
     font: { type: "string" },
+    espeak: { type: "string" },
+    sox: { type: "string" },
   },
 }).values;
 

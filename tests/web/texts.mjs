@@ -14,6 +14,8 @@ export const INTERRUPTED = `Programme interrompu. ${AGAIN}`;
 // and the word that the steps are shown, heard only.
 export const SUM_200 = "200 = 128 + 64 + 8";
 export const SUM_5 = "5 = 4 + 1";
+export const SUM_255 = "255 = 128 + 64 + 32 + 16 + 8 + 4 + 2 + 1";
+export const SUM_0 = "0 ne contient aucune valeur de position : ses huit chiffres sont des 0.";
 export const STEPS_SHOWN = "Les étapes du calcul sont affichées : touche Tab pour y aller.";
 export const STEPS_SHOWN_BY_TAP = "Les étapes du calcul sont affichées : bouton Voir les étapes.";
 
