@@ -148,10 +148,17 @@ test("after an answer the way to its steps is in view; a tap leads there, and an
 
     await page.keyboard.type("200\n");
     await waitForLastLine(page, WAIT);
-    // With the on-screen keyboard open, over half the screen, and closed.
-    for (const height of [Math.round(PHONE.viewport.height / 2), PHONE.viewport.height]) {
-      await page.setViewport({ ...PHONE.viewport, height });
-      await waitFor(() => reachable("to-steps"), () => `at ${height} px high, the way to the steps is out of reach`);
+    // With the on-screen keyboard open, over half the screen, and closed;
+    // on a narrower phone too, beside the Enter control, not over it.
+    const beside = () => page.evaluate(() => {
+      const [way, enter] = ["to-steps", "enter"].map((id) => document.getElementById(id).getBoundingClientRect());
+      return way.right <= enter.left || enter.right <= way.left;
+    });
+    for (const { width, height } of [{ ...PHONE.viewport, height: Math.round(PHONE.viewport.height / 2) },
+      { width: 240, height: 480 }, PHONE.viewport]) {
+      await page.setViewport({ ...PHONE.viewport, width, height });
+      await waitFor(async () => (await reachable("to-steps")) && (await beside()),
+        () => `at ${width} by ${height} px, the way to the steps is out of reach, or over the Enter control`);
     }
     await page.screenshot({ path: path.join(options.scratch, "phone-answer.png") });
     await tap("to-steps");
