@@ -13,6 +13,10 @@ need_program(FIREFOX firefox-esr firefox-esr)
 need_program(XVFB_RUN xvfb xvfb-run)
 need_program(XAUTH xauth xauth)
 need_program(DBUS_RUN_SESSION dbus-daemon dbus-run-session)
+# What measures the pauses in what a screen reader's voice says: Orca's
+# voice, and the tool that reads its sound.
+need_program(ESPEAK_NG espeak-ng espeak-ng)
+need_program(SOX sox sox)
 find_program(AT_SPI_BUS_LAUNCHER at-spi-bus-launcher PATHS /usr/libexec)
 if(NOT AT_SPI_BUS_LAUNCHER)
     list(APPEND missing_packages at-spi2-core)
@@ -44,8 +48,9 @@ add_custom_target(web_test_tools ALL DEPENDS ${tools_installed})
 # The page's modules that need no browser, under Node alone, each over its
 # whole range: the writer at every column count, in xterm.js without a
 # screen (from the tools' packages); the line discipline; the browser's keys;
-# the steps of every answer; the transcript's lines.
-foreach(module writer terminal_host keys steps transcript_lines)
+# the steps of every answer; the transcript's lines; what a voice says of
+# each line.
+foreach(module writer terminal_host keys steps transcript_lines speech)
     add_test(NAME ${module} COMMAND ${NODE} ${web_tests}/${module}_test.mjs)
     set_tests_properties(${module} PROPERTIES ENVIRONMENT NODE_PATH=${tools}/node_modules TIMEOUT 300)
 endforeach()
@@ -112,7 +117,8 @@ if(CHROMIUM)
         COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${runtime}
                 ${XVFB_RUN} -a ${DBUS_RUN_SESSION} --
                 ${NODE} ${web_tests}/accessibility_events_test.mjs ${browser_test_arguments}
-                --python ${DEBIAN_PYTHON} --scratch ${CMAKE_CURRENT_BINARY_DIR}/accessibility_events/scratch)
+                --python ${DEBIAN_PYTHON} --espeak ${ESPEAK_NG} --sox ${SOX}
+                --scratch ${CMAKE_CURRENT_BINARY_DIR}/accessibility_events/scratch)
     list(APPEND browser_tests accessibility_events)
     set_tests_properties(${browser_tests} PROPERTIES TIMEOUT 300)
 endif()

@@ -30,17 +30,19 @@ function fit(terminal) {
 // on-screen keyboard may cover the bottom of the page without resizing it:
 // then only the visual viewport shrinks, and the terminal shrinks with it,
 // so that the prompt and the cursor stay in view. Pinch-zooming leaves the
-// terminal as it is. The Enter control, where there is one, stays below the
-// terminal, in view too.
+// terminal as it is. The Enter control's bar, where there is one, stays
+// below the terminal, in view too.
 function fitToVisibleArea(element, terminal) {
   const viewport = window.visualViewport;
   const control = document.getElementById("enter");
+  // The controls in the Enter control's bar: it, and the way to the steps.
+  const inTheBar = [control, document.getElementById("to-steps")];
   const refit = () => {
     if (viewport && Math.abs(viewport.scale - 1) < 0.01) {
       const below = control.hidden ? 0 : enterBar();
       element.style.height = `${viewport.height - below}px`;
       element.style.top = `${viewport.offsetTop}px`;
-      control.style.top = `${viewport.offsetTop + viewport.height - below}px`;
+      if (below > 0) for (const each of inTheBar) each.style.top = `${viewport.offsetTop + viewport.height - below}px`;
     }
     fit(terminal);
   };

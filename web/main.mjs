@@ -38,10 +38,16 @@ async function main() {
   const screen = createScreen(terminal);
   const transcript = createTranscript(document.getElementById("transcript"));
   let refit = () => {};
-  const steps = createSteps(document.getElementById("steps"), () => refit());
-  const say = ({ shown, heard }) => {
-    screen.write(grey(shown));
-    transcript.line(heard);
+  const steps = createSteps(document.getElementById("steps"), document.getElementById("to-steps"), {
+    back() {
+      document.getElementById("terminal").scrollIntoView({ block: "start" });
+      terminal.focus();
+    },
+    moved: () => refit(),
+  });
+  const say = (line) => {
+    screen.write(grey(line));
+    transcript.line(line);
   };
 
   let wasm;
@@ -68,12 +74,13 @@ async function main() {
       echo: screen.write,
       output(bytes) {
         screen.write(decoder.decode(bytes, { stream: true }));
-        // An answer's steps stay until the next line is handed over, and
-        // its sum follows it in the transcript.
+        // An answer's steps stay until the next line is handed over; its
+        // sum follows it in the transcript, and a word that they are shown.
         for (const line of transcript.output(bytes)) {
           if (!isAnswer(line)) continue;
           steps.show(line);
           transcript.line(sumLine(Number.parseInt(line, 2)));
+          transcript.line(lines.stepsShown);
         }
       },
       editing: (line) => keepInInput(terminal, line),

@@ -1,5 +1,8 @@
 // The steps of the last answer (steps.mjs) beside the terminal, or below it
-// on a narrow screen.
+// on a narrow screen; a control leads there from the terminal, and another
+// back. The first is next after the terminal as Tab goes, and on a touch
+// screen it shows in the Enter control's bar, in view, as the steps below
+// the terminal are not.
 
 import { stepRows, sumLine } from "./steps.mjs";
 
@@ -24,14 +27,24 @@ function reachableWhileWider(box) {
 }
 
 // The steps view in `section` (index.html): `show(digits)` shows an
-// answer's, `hide()` hides it, and `moved` is called as the terminal's room
-// changes with it.
-export function createSteps(section, moved) {
+// answer's, `hide()` hides it. `opener` is the control that leads to it;
+// the view's "Retour au terminal" calls `back()`; and `moved()` is called
+// as the terminal's room changes with the view.
+export function createSteps(section, opener, { back, moved }) {
+  const heading = section.querySelector("#steps-heading");
   const number = section.querySelector("#steps-number");
   const digitRow = section.querySelector("#steps-digits");
   const stepTable = section.querySelector("#steps-table tbody");
   const sum = section.querySelector("#steps-sum");
   reachableWhileWider(section.querySelector(".steps-tables"));
+
+  // The heading takes the focus, where a screen reader starts to read, and
+  // the view shows from its top.
+  opener.addEventListener("click", () => {
+    heading.focus({ preventScroll: true });
+    section.scrollIntoView({ block: "start" });
+  });
+  section.querySelector("#to-terminal").addEventListener("click", back);
 
   return {
     show(digits) {
@@ -50,12 +63,14 @@ export function createSteps(section, moved) {
       }
       sum.textContent = sumLine(value);
       section.hidden = false;
+      opener.hidden = false;
       document.body.classList.add("with-steps");
       moved();
     },
     hide() {
       if (section.hidden) return;
       section.hidden = true;
+      opener.hidden = true;
       document.body.classList.remove("with-steps");
       moved();
     },

@@ -4,17 +4,19 @@
 // what is added to it. Lines go in whole, never a character at a time: the
 // program's lines once it ends them, what the user typed once Enter hands
 // it over, the wait line once the program waits for the key, and the page's
-// own lines. The whole of the runs stays there, to be read back, a line to
-// a row.
+// own lines, each as a voice should say it (speech.mjs), ending a sentence.
+// The whole of the runs stays there, to be read back, a line to a row.
 //
 // The lines that come together (what was typed, the heading, the answer,
-// its sum and the wait line come in one go) go into the log together, as
-// one paragraph with a line break between its lines: one addition, which
-// a screen reader says whole and in order. Lines added one by one come out
+// its sum, the word that the steps are shown and the wait line come in one
+// go) go into the log together, as one paragraph with a line break between
+// its lines: one addition, which a screen reader says whole and in order,
+// pausing at the end of each sentence. Lines added one by one come out
 // of Chromium in an order of its own, and Orca, given several additions
 // at once by Firefox, says only the last.
 
-import { createLines, spoken } from "./transcript_lines.mjs";
+import { heard } from "./speech.mjs";
+import { createLines } from "./transcript_lines.mjs";
 
 // A transcript into `log`, an element with role "log".
 export function createTranscript(log) {
@@ -33,7 +35,7 @@ export function createTranscript(log) {
     } else {
       group.append(document.createElement("br"));
     }
-    group.append(spoken(text));
+    group.append(heard(text));
   }
 
   // The line the program has begun, complete or not.

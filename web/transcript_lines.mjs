@@ -3,10 +3,6 @@
 // Whether `line` is an answer: eight binary digits.
 export const isAnswer = (line) => /^[01]{8}$/.test(line);
 
-// A line as a voice should read it: an answer's digits apart, or it reads
-// "11001000" as eleven million one thousand.
-export const spoken = (line) => (isAnswer(line) ? Array.from(line).join(" ") : line);
-
 // The program's output cut into lines: `output(bytes)` returns the lines
 // they end, `flush()` the line begun, then taken as written.
 export function createLines() {

@@ -24,6 +24,7 @@ import {
   INTERRUPTED,
   PROMPT,
   REFUSAL,
+  STEPS_SHOWN,
   WAIT,
   AGAIN,
   ctrl,
@@ -218,21 +219,21 @@ const cases = {
       await ctrl(page, "d");
       await page.evaluate(() => (window.failWrite = true));
       await ctrl(page, "d");
-      await waitForLastRow(page, `Programme arrete par une erreur (${PLANTED_IN_WRITE}). ${AGAIN}`);
+      await waitForLastRow(page, `Programme arrêté par une erreur (${PLANTED_IN_WRITE}). ${AGAIN}`);
     },
-    screen: [PROMPT, "12", `Programme arrete par une erreur (${PLANTED_IN_WRITE}). ${AGAIN}`],
+    screen: [PROMPT, "12", `Programme arrêté par une erreur (${PLANTED_IN_WRITE}). ${AGAIN}`],
     errors: [new RegExp(PLANTED_IN_WRITE)],
   },
   "a run that fails ends with a line of its own, and the next run works": {
     prepare: failFirstInstance,
-    until: `Programme arrete par une erreur (${PLANTED}). ${AGAIN}`,
+    until: `Programme arrêté par une erreur (${PLANTED}). ${AGAIN}`,
     async act(page) {
       await page.keyboard.press("x");
       await waitForLastRow(page, PROMPT);
       await page.keyboard.type("200\n");
       await waitForLastRow(page, WAIT);
     },
-    screen: [`Programme arrete par une erreur (${PLANTED}). ${AGAIN}`, "", PROMPT, "200", HEADING,
+    screen: [`Programme arrêté par une erreur (${PLANTED}). ${AGAIN}`, "", PROMPT, "200", HEADING,
       "11001000", WAIT],
     errors: [new RegExp(`^Error: ${PLANTED}`)],
   },
@@ -323,13 +324,14 @@ for (const browserName of ["Chromium", "Firefox"]) {
     // Where the program is, from a fresh page at the prompt, and the last
     // row the screen shows there.
     const states = {
-      "at the prompt": { reach: async () => {}, last: PROMPT },
+      "at the prompt": { reach: async () => {}, last: PROMPT, next: "after" },
       "at the wait": {
         async reach(page) {
           await page.keyboard.type("200\n");
           await waitForLastRow(page, WAIT);
         },
         last: WAIT,
+        next: "to-steps",
       },
       "at the end of a run": {
         async reach(page) {
@@ -339,12 +341,13 @@ for (const browserName of ["Chromium", "Firefox"]) {
           await waitForLastRow(page, ENDED);
         },
         last: ENDED,
+        next: "to-steps",
       },
     };
     // The browser's own keys: reload, the next pane, the address bar, reload,
     // find, the address bar.
     const browsersKeys = [["F5"], ["F6"], ["Control", "l"], ["Control", "r"], ["Control", "f"], ["Alt", "d"]];
-    for (const [state, { reach, last }] of Object.entries(states)) {
+    for (const [state, { reach, last, next }] of Object.entries(states)) {
       test(`${state}, Tab and Shift+Tab leave the terminal, and the browser keeps its keys`, async () => {
         const { page } = await openAtPrompt(browsers[browserName], server.origin + "/");
         try {
@@ -381,7 +384,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
           });
           const focused = () => page.evaluate(() => document.activeElement.id);
           await page.keyboard.press("Tab");
-          assert.equal(await focused(), "after", "Tab did not move the focus on");
+          assert.equal(await focused(), next, "Tab did not move the focus on");
           await page.focus(".xterm-helper-textarea");
           await page.keyboard.down("Shift");
           await page.keyboard.press("Tab");
@@ -428,6 +431,48 @@ for (const browserName of ["Chromium", "Firefox"]) {
       }
     });
 
+    for (const viewport of [{ width: 900, height: 600 }, { width: 1280, height: 800 }]) {
+      test(`at ${viewport.width} px, Tab leads from the terminal to the steps, and a control back`, async () => {
+        const { page, errors } = await openAtPrompt(browsers[browserName], server.origin + "/", {
+          prepare: (page) => page.setViewport(viewport),
+        });
+        try {
+          const focused = () => page.evaluate(() => document.activeElement.id);
+          const inView = (id) => page.evaluate((id) => {
+            const box = document.getElementById(id).getBoundingClientRect();
+            return box.width > 1 && box.top >= 0 && box.bottom <= window.innerHeight;
+          }, id);
+          await page.keyboard.type("200\n");
+          await waitForLastLine(page, WAIT);
+          await page.keyboard.press("Tab");
+          assert.equal(await focused(), "to-steps");
+          assert.ok(await inView("to-steps"), "the control that leads to the steps is out of sight");
+          await page.keyboard.press("Enter");
+          await waitFor(async () => (await focused()) === "steps-heading" && (await inView("steps-heading")),
+            async () => `the focus is on "${await focused()}", the heading in view: ${await inView("steps-heading")}`);
+          // Through the steps to their last control.
+          for (let tab = 0; tab < 10 && (await focused()) !== "to-terminal"; tab++) {
+            await page.keyboard.press("Tab");
+            assert.ok(await page.evaluate(() => document.getElementById("steps").contains(document.activeElement)),
+              "Tab left the steps before their way back");
+          }
+          await page.keyboard.press("Enter");
+          await waitFor(() => page.evaluate(() => document.activeElement.classList.contains("xterm-helper-textarea")),
+            async () => `the focus is on "${await focused()}", not on the terminal`);
+          assert.ok(await inView("terminal"), "the terminal is out of sight");
+          // The program still waits for its key: Enter on the way back was
+          // not one.
+          await sleep(300);
+          assert.equal((await screen(page)).at(-1), WAIT, "a key reached the program");
+          await page.keyboard.press("x");
+          await waitForLastRow(page, ENDED);
+          assert.deepEqual(errors, []);
+        } finally {
+          await page.close();
+        }
+      });
+    }
+
     test("each answer shows how its digits came, from the program's answer; a refusal shows nothing", async () => {
       const { page, errors } = await openAtPrompt(browsers[browserName], server.origin + "/");
       try {
@@ -452,9 +497,15 @@ for (const browserName of ["Chromium", "Firefox"]) {
             const digitColumn = shown.rows.map((row) => row[3]).join("");
             assert.equal(digitColumn, expected.digits, `${typed}: digits of the steps`);
             if (expected.rows) assert.deepEqual(shown.rows, expected.rows, typed);
-            // In the transcript, the sum follows the answer.
+            // In the transcript, the sum follows the answer, and a word
+            // that the steps are shown.
             const lines = await transcript(page);
-            assert.deepEqual(lines.slice(-3), [heard(expected.digits), expected.sum, WAIT]);
+            assert.deepEqual(lines.slice(-4), [expected.digits, expected.sum, STEPS_SHOWN, WAIT].map(heard));
+            // The place values' columns, 128 to 1, all as wide.
+            const widths = await page.$$eval("#steps-places tr:first-child th[scope=col]",
+              (cells) => cells.map((cell) => cell.getBoundingClientRect().width));
+            assert.equal(widths.length, 8);
+            assert.ok(Math.max(...widths) - Math.min(...widths) < 1, `${typed}: columns of ${widths.join(", ")} px`);
           }
           await page.keyboard.press("x");
           await waitForLastRow(page, ENDED);

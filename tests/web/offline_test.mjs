@@ -21,6 +21,7 @@ import { serve } from "./local_browser.mjs";
 import {
   HEADING,
   PROMPT,
+  STEPS_SHOWN,
   SUM_200,
   WAIT,
   heard,
@@ -84,7 +85,8 @@ async function newWorkersCopies(context, origin, oldCopies) {
 async function convert(page) {
   await page.keyboard.type("200\n");
   await waitForLastLine(page, WAIT);
-  assert.deepEqual((await transcript(page)).slice(-5), ["200", HEADING, "11001000", SUM_200, WAIT].map(heard));
+  assert.deepEqual((await transcript(page)).slice(-6),
+    ["200", HEADING, "11001000", SUM_200, STEPS_SHOWN, WAIT].map(heard));
 }
 
 test("the manifest makes the page an app that installs, in French", async () => {
@@ -97,7 +99,7 @@ test("the manifest makes the page an app that installs, in French", async () => 
     const fields = JSON.parse(manifest.data);
     assert.equal(fields.lang, "fr");
     assert.equal(fields.short_name, "dec2bin");
-    assert.match(fields.name, /decimal de 0 a 255/);
+    assert.match(fields.name, /décimal de 0 à 255/);
     assert.equal(fields.display, "standalone");
     assert.equal(fields.start_url, "./");
     assert.ok(fields.theme_color && fields.background_color);

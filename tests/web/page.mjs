@@ -22,6 +22,7 @@ export const TIMEOUT = 10_000;
 //     node TEST.mjs --site SITE --node-modules NODE_MODULES --scratch SCRATCH
 //                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE]
 //                   [--site-files LIST] [--python PYTHON] [--font FAMILY] [--layout-sample]
+//                   [--espeak ESPEAK_NG] [--sox SOX]
 //
 // --layout-sample asks the tests of the terminal's layout (widths,
 // reader_settings) for a sample of their cases, those that move the layout:
@@ -38,6 +39,8 @@ export const options = parseArgs({
     python: { type: "string" },
     font: { type: "string" },
     "layout-sample": { type: "boolean", default: false },
+    espeak: { type: "string" },
+    sox: { type: "string" },
   },
 }).values;
 

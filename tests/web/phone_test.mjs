@@ -2,8 +2,9 @@
 // screen 393 px wide): the keyboard of digits, taps for the keys a phone
 // may not have, nothing to scroll sideways, the prompt and the cursor in
 // view when the on-screen keyboard takes the bottom of the screen, and a
-// composing keyboard's digits taken once. Screenshots at the prompt and at
-// the wait go into the scratch folder.
+// composing keyboard's digits taken once, and after an answer the way to
+// its steps in view. Screenshots at the prompt, at the wait and at the
+// steps go into the scratch folder.
 //
 //     node phone_test.mjs --site SITE --chromium CHROMIUM
 //                         --node-modules NODE_MODULES --scratch SCRATCH
@@ -17,6 +18,7 @@ import {
   ENDED_BY_TAP,
   HEADING,
   PROMPT,
+  STEPS_SHOWN_BY_TAP,
   SUM_200,
   WAIT,
   openAtPrompt,
@@ -80,7 +82,7 @@ test("a tap ends the wait and starts the next run; a tap at the prompt brings th
     await waitForLastLine(page, PROMPT);
     assert.deepEqual(
       await transcript(page),
-      [PROMPT, "200", HEADING, "11001000", SUM_200, WAIT, ENDED_BY_TAP, PROMPT].map(heard),
+      [PROMPT, "200", HEADING, "11001000", SUM_200, STEPS_SHOWN_BY_TAP, WAIT, ENDED_BY_TAP, PROMPT].map(heard),
     );
     assert.deepEqual(errors, []);
   } finally {
@@ -97,7 +99,7 @@ test("the prompt and the cursor stay in view when the on-screen keyboard opens",
       await waitForLastLine(page, WAIT);
       await page.keyboard.press("x");
       await page.keyboard.press("y");
-      await waitFor(async () => (await transcript(page)).filter((line) => line === PROMPT).length === run + 2,
+      await waitFor(async () => (await transcript(page)).filter((line) => line === heard(PROMPT)).length === run + 2,
         () => "no new run");
     }
     // The keyboard takes the bottom half of the screen.
@@ -119,6 +121,62 @@ test("the prompt and the cursor stay in view when the on-screen keyboard opens",
       });
     await waitFor(inView, () => "the prompt or the cursor is out of view");
     await page.screenshot({ path: path.join(options.scratch, "phone-keyboard.png") });
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test("after an answer the way to its steps is in view; a tap leads there, and another back", async () => {
+  const { page, errors } = await open();
+  try {
+    // In the part of the screen that shows, of a size to tap, and under
+    // nothing else.
+    const reachable = (id) => page.evaluate((id) => {
+      const element = document.getElementById(id);
+      const box = element.getBoundingClientRect();
+      const visible = window.visualViewport;
+      const under = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      return box.width >= 24 && box.height >= 24 && box.top >= visible.offsetTop - 0.5 &&
+        box.bottom <= visible.offsetTop + visible.height + 0.5 && element.contains(under);
+    }, id);
+    const focused = () => page.evaluate(() => document.activeElement.id);
+    const tap = async (id) => {
+      const box = await (await page.$(`#${id}`)).boundingBox();
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    };
+
+    await page.keyboard.type("200\n");
+    await waitForLastLine(page, WAIT);
+    // With the on-screen keyboard open, over half the screen, and closed;
+    // on a narrower phone too, beside the Enter control, not over it.
+    const beside = () => page.evaluate(() => {
+      const [way, enter] = ["to-steps", "enter"].map((id) => document.getElementById(id).getBoundingClientRect());
+      return way.right <= enter.left || enter.right <= way.left;
+    });
+    for (const { width, height } of [{ ...PHONE.viewport, height: Math.round(PHONE.viewport.height / 2) },
+      { width: 240, height: 480 }, PHONE.viewport]) {
+      await page.setViewport({ ...PHONE.viewport, width, height });
+      await waitFor(async () => (await reachable("to-steps")) && (await beside()),
+        () => `at ${width} by ${height} px, the way to the steps is out of reach, or over the Enter control`);
+    }
+    await page.screenshot({ path: path.join(options.scratch, "phone-answer.png") });
+    await tap("to-steps");
+    await waitFor(async () => (await focused()) === "steps-heading" && (await reachable("steps-heading")),
+      async () => `the focus is on "${await focused()}"; the heading in reach: ${await reachable("steps-heading")}`);
+    await page.screenshot({ path: path.join(options.scratch, "phone-steps.png") });
+    await page.$eval("#to-terminal", (control) => control.scrollIntoView({ block: "center" }));
+    assert.ok(await reachable("to-terminal"), "the way back is out of reach");
+    await tap("to-terminal");
+    await waitFor(() => page.evaluate(() => {
+      const box = document.getElementById("terminal").getBoundingClientRect();
+      return document.activeElement.classList.contains("xterm-helper-textarea") && Math.abs(box.top) < 0.5;
+    }), async () => `the focus is on "${await focused()}", or the terminal is out of its place`);
+    // The program still waits for its key: the taps were not one.
+    await sleep(300);
+    assert.equal((await screen(page)).at(-1), WAIT, "a tap reached the program");
+    await tapTheTerminal(page);
+    await waitForLastLine(page, ENDED_BY_TAP);
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
@@ -147,7 +205,7 @@ test("the Enter control hands the line over, ends the wait and starts a run, and
     assert.ok(await inputFocused(), "the control took the focus, and the keyboard would close");
     assert.deepEqual(
       await transcript(page),
-      [PROMPT, "200", HEADING, "11001000", SUM_200, WAIT, ENDED_BY_TAP, PROMPT].map(heard),
+      [PROMPT, "200", HEADING, "11001000", SUM_200, STEPS_SHOWN_BY_TAP, WAIT, ENDED_BY_TAP, PROMPT].map(heard),
     );
     assert.deepEqual(errors, []);
   } finally {
@@ -166,7 +224,8 @@ test("on a narrow screen the program's lines break between words, and the transc
     const promptRows = rows.slice(0, rows.indexOf("200"));
     assert.ok(promptRows.length > 1, "the prompt fits one row: the screen is not narrow");
     assert.equal(promptRows.join(" "), PROMPT);
-    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", SUM_200, WAIT].map(heard));
+    assert.deepEqual(await transcript(page),
+      [PROMPT, "200", HEADING, "11001000", SUM_200, STEPS_SHOWN_BY_TAP, WAIT].map(heard));
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
@@ -186,7 +245,8 @@ test("a composing keyboard's digits are taken once", async () => {
     await client.detach();
     await page.keyboard.press("Enter");
     await waitForLastLine(page, WAIT);
-    assert.deepEqual(await transcript(page), [PROMPT, "200", HEADING, "11001000", SUM_200, WAIT].map(heard));
+    assert.deepEqual(await transcript(page),
+      [PROMPT, "200", HEADING, "11001000", SUM_200, STEPS_SHOWN_BY_TAP, WAIT].map(heard));
     assert.deepEqual(errors, []);
   } finally {
     await page.close();

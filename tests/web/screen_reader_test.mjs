@@ -18,6 +18,7 @@ import {
   HEADING,
   PROMPT,
   REFUSAL,
+  STEPS_SHOWN,
   SUM_200,
   SUM_5,
   WAIT,
@@ -137,7 +138,7 @@ const typings = {
       await page.keyboard.type("200");
       await page.keyboard.press("Enter");
     },
-    announced: [[PROMPT], ["200", HEADING, "11001000", SUM_200, WAIT]],
+    announced: [[PROMPT], ["200", HEADING, "11001000", SUM_200, STEPS_SHOWN, WAIT]],
   },
   "2051, two Backspaces, 0 and Enter": {
     async type(page) {
@@ -146,7 +147,7 @@ const typings = {
       await page.keyboard.press("Backspace");
       await page.keyboard.type("0\n");
     },
-    announced: [[PROMPT], ["200", HEADING, "11001000", SUM_200, WAIT]],
+    announced: [[PROMPT], ["200", HEADING, "11001000", SUM_200, STEPS_SHOWN, WAIT]],
   },
   "abc and Enter": {
     type: (page) => page.keyboard.type("abc\n"),
@@ -158,7 +159,7 @@ const typings = {
       await ctrl(page, "d");
       await ctrl(page, "d");
     },
-    announced: [[PROMPT], ["12"], [HEADING, "00001100", "12 = 8 + 4", WAIT]],
+    announced: [[PROMPT], ["12"], [HEADING, "00001100", "12 = 8 + 4", STEPS_SHOWN, WAIT]],
   },
 };
 
@@ -208,8 +209,8 @@ test("a whole run: the input named by what it asks, axe-core content, every text
     await page.keyboard.type("5\n");
     await waitForLastLine(page, WAIT);
     assert.deepEqual((await accessibilityTree(page)).log.lines, [
-      PROMPT, "200", HEADING, "11001000", SUM_200, WAIT, ENDED,
-      PROMPT, "5", HEADING, "00000101", SUM_5, WAIT,
+      PROMPT, "200", HEADING, "11001000", SUM_200, STEPS_SHOWN, WAIT, ENDED,
+      PROMPT, "5", HEADING, "00000101", SUM_5, STEPS_SHOWN, WAIT,
     ].map(heard));
     assert.deepEqual(errors, []);
   } finally {
@@ -264,7 +265,7 @@ test("the steps: French names, headers; axe-core, contrast, 14 px, nothing sidew
       assert.deepEqual(named("region"), ["Comment viennent les huit chiffres de 200"], size);
       assert.deepEqual(named("table"), [
         "Les valeurs de position et leurs chiffres",
-        "Chaque valeur de position, de 128 a 1 : si elle tient dans ce qui reste, le chiffre est 1 et on la retire",
+        "Chaque valeur de position, de 128 à 1 : si elle tient dans ce qui reste, le chiffre est 1 et on la retire",
       ], size);
       assert.equal(named("rowheader").length, 2 + 8, `${size}: the tables' row headers`);
       assert.equal(named("columnheader").length, 8 + 5, `${size}: the tables' column headers`);

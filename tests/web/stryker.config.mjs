@@ -3,7 +3,8 @@
 // HACKING.md), it changes their code a mutant at a time, in a copy under
 // build/web/stryker, and reports there which changes no test noticed.
 export default {
-  mutate: ["web/writer.mjs", "web/terminal_host.mjs", "web/keys.mjs", "web/steps.mjs", "web/transcript_lines.mjs"],
+  mutate: ["web/writer.mjs", "web/terminal_host.mjs", "web/keys.mjs", "web/steps.mjs", "web/transcript_lines.mjs",
+    "web/speech.mjs"],
   testRunner: "tap",
   tap: {
     testFiles: [
@@ -12,6 +13,7 @@ export default {
       "tests/web/keys_test.mjs",
       "tests/web/steps_test.mjs",
       "tests/web/transcript_lines_test.mjs",
+      "tests/web/speech_test.mjs",
     ],
   },
   // Each test file is a test to Stryker: a mutant runs only the files that

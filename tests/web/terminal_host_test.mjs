@@ -57,6 +57,20 @@ const cases = {
     handedOver: ["12", "345"],
     editing: ["", ""],
   },
+  "a read of a line's length takes it whole, and the next waits for another": {
+    keys: ["345\r"],
+    reads: [[4, "345\n"], [4, null]],
+    echo: ["3", "4", "5", "\r\n"],
+    handedOver: ["345"],
+    editing: ["", ""],
+  },
+  "spaces are typed as any character": {
+    keys: [" ", "1", " ", "2", " ", "\r"],
+    reads: [[100, " 1 2 \n"]],
+    echo: [" ", "1", " ", "2", " ", "\r\n"],
+    handedOver: [" 1 2 "],
+    editing: ["", " ", " 1", " 1 ", " 1 2", " 1 2 ", ""],
+  },
   "typed before the first read, echoed and read after it": {
     typedAhead: "2",
     keys: [],
@@ -104,6 +118,16 @@ for (const [name, { typedAhead = "", keys, reads: expectedReads, echo, handedOve
     assert.deepEqual(only("asking"), Array(expectedReads.length).fill("line"));
   });
 }
+
+test("the Enter control hands the line over, as Enter does", async () => {
+  const { host, only } = recordedHost("");
+  const read = host.read(100);
+  host.typed("12");
+  host.enter();
+  assert.equal(await got(read), "12\n");
+  assert.deepEqual(only("echo"), ["1", "2", "\r\n"]);
+  assert.deepEqual(only("handedOver"), ["12"]);
+});
 
 test("typed before the first read, nothing is echoed until the program reads", async () => {
   const { host, events } = recordedHost("1");

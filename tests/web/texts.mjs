@@ -1,6 +1,5 @@
 // The texts that the page's tests expect: the program's lines, and the
-// page's own at the end of a run, as the terminal shows them and as the
-// transcript holds them.
+// page's own, as the terminal shows them and as the transcript holds them.
 
 export const PROMPT = "enter le nombre decimal a convertir en binaire. (0<nombre<255)";
 export const HEADING = "le nombre binaire vaut:";
@@ -8,20 +7,18 @@ export const REFUSAL = "le nombre est invalide";
 export const WAIT = "Appuyez sur une touche pour continuer...";
 export const AGAIN = "Appuyez sur une touche pour recommencer.";
 export const AGAIN_BY_TAP = "Touchez le terminal ou appuyez sur une touche pour recommencer.";
-export const ENDED = `Programme termine (code de sortie 0). ${AGAIN}`;
-export const ENDED_BY_TAP = `Programme termine (code de sortie 0). ${AGAIN_BY_TAP}`;
+export const ENDED = `Programme terminé. ${AGAIN}`;
+export const ENDED_BY_TAP = `Programme terminé. ${AGAIN_BY_TAP}`;
 export const INTERRUPTED = `Programme interrompu. ${AGAIN}`;
-// The sums that the transcript adds after the answers the tests ask for.
+// The sums that the transcript adds after the answers the tests ask for,
+// and the word that the steps are shown, heard only.
 export const SUM_200 = "200 = 128 + 64 + 8";
 export const SUM_5 = "5 = 4 + 1";
+export const SUM_255 = "255 = 128 + 64 + 32 + 16 + 8 + 4 + 2 + 1";
+export const SUM_0 = "0 ne contient aucune valeur de position : ses huit chiffres sont des 0.";
+export const STEPS_SHOWN = "Les étapes du calcul sont affichées : touche Tab pour y aller.";
+export const STEPS_SHOWN_BY_TAP = "Les étapes du calcul sont affichées : bouton Voir les étapes.";
 
-// A line as the transcript holds it for a screen reader: the page's own
-// words with their accents, and an answer's eight digits apart, so that a
-// voice says them one by one.
-export function heard(line) {
-  return line
-    .replace("Programme termine", "Programme terminé")
-    .replace("Programme arrete", "Programme arrêté")
-    .replace(/^[01]{8}$/, (digits) => Array.from(digits).join(" "));
-}
-
+// A line as the transcript holds it for a screen reader, a sentence as a
+// voice says it (its own tests are speech_test.mjs).
+export { heard } from "../../web/speech.mjs";

@@ -1,13 +1,13 @@
 // The program's output as the transcript's lines (web/transcript_lines.mjs)
-// under Node: whole lines, however the output is cut into writes, and each
-// answer's digits apart.
+// under Node: whole lines, however the output is cut into writes, and the
+// answers among them.
 //
 //     node transcript_lines_test.mjs
 
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { createLines, isAnswer, spoken } from "../../web/transcript_lines.mjs";
+import { createLines, isAnswer } from "../../web/transcript_lines.mjs";
 import { HEADING, PROMPT, REFUSAL, WAIT } from "./texts.mjs";
 
 const encoder = new TextEncoder();
@@ -32,14 +32,10 @@ test("the lines of the program's output, however it is cut into writes", () => {
   }
 });
 
-test("an answer is eight binary digits, and is heard digit by digit", () => {
-  for (const answer of ANSWERS) {
-    assert.ok(isAnswer(answer), answer);
-    assert.equal(spoken(answer), answer.split("").join(" "));
-  }
+test("an answer is eight binary digits", () => {
+  for (const answer of ANSWERS) assert.ok(isAnswer(answer), answer);
   for (const line of ["", "1100100", "110010001", "11001002", " 11001000", "11001000 ", "1100 1000", "x11001000",
     "11001000\n", HEADING, "200", "00000000x"]) {
     assert.ok(!isAnswer(line), JSON.stringify(line));
-    assert.equal(spoken(line), line);
   }
 });

@@ -163,7 +163,7 @@ async function resize(page, browserName, width, height) {
 // Loads the page afresh on `page` and waits for its prompt.
 async function load(page) {
   await page.goto(server.origin + "/", { waitUntil: "load" });
-  await waitFor(async () => (await transcript(page)).at(-1) === PROMPT, () => "the prompt did not come");
+  await waitFor(async () => (await transcript(page)).at(-1) === heard(PROMPT), () => "the prompt did not come");
 }
 
 const CHROMIUM_WIDTHS = options["layout-sample"] ? WINDOW_WIDTHS : PHONE_WIDTHS;
@@ -194,11 +194,11 @@ for (const [browserName, widths] of [["Chromium", CHROMIUM_WIDTHS], ["Firefox", 
       const ended = heard(browserName === "Chromium" ? ENDED_BY_TAP : ENDED);
       for (let run = 1; run <= RUNS_TO_FILL; run++) {
         await page.keyboard.type("7\n");
-        await waitFor(async () => (await transcript(page)).at(-1) === WAIT, () => "no wait line");
+        await waitFor(async () => (await transcript(page)).at(-1) === heard(WAIT), () => "no wait line");
         await page.keyboard.press("x");
         await waitFor(async () => (await transcript(page)).at(-1) === ended, () => "the run did not end");
         await page.keyboard.press("x");
-        await waitFor(async () => (await transcript(page)).filter((line) => line === PROMPT).length === run + 1,
+        await waitFor(async () => (await transcript(page)).filter((line) => line === heard(PROMPT)).length === run + 1,
           () => "no new run");
       }
       for (const width of [...widths].reverse()) {

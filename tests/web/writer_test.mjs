@@ -39,11 +39,11 @@ const PAGE_LINES = [true, false].flatMap((touchScreen) => {
   return [
     lines.ended(0),
     lines.interrupted,
-    lines.failed(new Error("instance refusee")),
+    lines.failed(new Error("instance refusée")),
     lines.failed(new Error("memory access out of bounds")),
     lines.notLoaded(new Error("dec2bin.wasm: 404 Not Found")),
     lines.notLoaded(new Error("NetworkError when attempting to fetch resource.")),
-  ].map((line) => line.shown);
+  ];
 });
 
 // Runs as the page writes them, and the lines they leave on the screen.
@@ -298,7 +298,7 @@ test("the colours set do not pile up, run after run", () => {
   // Each run's grey line resets its colours: what sets them again, where a
   // line is written again, stays as short.
   let { screen } = write(blankScreen(10, 24), "");
-  for (let run = 0; run < 100; run++) ({ screen } = write(screen, `${grey("Programme termine.")}\r\n\r\n200`));
+  for (let run = 0; run < 100; run++) ({ screen } = write(screen, `${grey("Programme terminé.")}\r\n\r\n200`));
   assert.equal(write(screen, "\b").output, "\r\x1b[J\x1b[0m20");
 });
 
