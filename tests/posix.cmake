@@ -38,6 +38,10 @@ if(python)
                         --program $<TARGET_FILE:dec2bin> --preload $<TARGET_FILE:${stand_in}>)
         endforeach()
     endif()
+    # tools/mutation-run's paths, on a scratch tree: it never writes to the sources.
+    add_test(NAME mutation_run_paths
+        COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/mutation_run_test.py
+                --mutation-run ${PROJECT_SOURCE_DIR}/tools/mutation-run)
     add_test(NAME signal_safety
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/signal_safety_test.py
                 --nm ${CMAKE_NM} --object $<TARGET_OBJECTS:dec2bin_wait>)
@@ -62,6 +66,12 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT DEC2BIN_SANITIZERS)
                     --build-dir ${PROJECT_BINARY_DIR} --version ${PROJECT_VERSION}
                     --release-date ${DEC2BIN_RELEASE_DATE})
         set_tests_properties(deb_package PROPERTIES TIMEOUT 300)
+        # Every package, the zips too, the same under every umask: what
+        # puts them in a fixed form, over the whole range of umasks.
+        add_test(NAME package_umasks
+            COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/package_umask_test.py
+                    --packaging ${PROJECT_SOURCE_DIR}/packaging --cmake ${CMAKE_COMMAND}
+                    --ar ${CMAKE_AR})
     endif()
 endif()
 
