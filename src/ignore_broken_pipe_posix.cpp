@@ -2,7 +2,12 @@
 
 #include <csignal>
 
+// Through sigaction(), which the wait calls too, rather than signal(): each
+// function of the C library that a program calls costs its start a lookup.
 void ignore_broken_pipe()
 {
-    std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }

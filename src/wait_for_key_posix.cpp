@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,8 +37,20 @@ volatile std::sig_atomic_t wait_begun = 0;
 enum : std::sig_atomic_t { not_stopping, stopping, continued };
 volatile std::sig_atomic_t stop_state = not_stopping;
 
-// What Ctrl-Z does during the wait; its handler sets it again after the stop.
+// What the wait does with the signals it handles: end the run with the
+// terminal put back, hand the terminal back for a stop (Ctrl-Z), and take
+// it again after one. The stop's handler sets its own action again after
+// the stop. A handler that ends the run or stops it sets the signal's
+// default action, and sends the signal again.
+struct sigaction ending_action;
 struct sigaction stop_action;
+struct sigaction continue_action;
+struct sigaction default_action;
+
+// What each signal did when the wait began, and whether the wait handles
+// it, by number.
+struct sigaction found_actions[NSIG];
+bool handled[NSIG];
 
 void write_out(const char *text, std::size_t size)
 {
@@ -105,7 +118,7 @@ void leave_key_modes(int when)
 extern "C" void restore_and_end(int signal_number)
 {
     leave_key_modes(TCSANOW);
-    signal(signal_number, SIG_DFL);
+    sigaction(signal_number, &default_action, nullptr);
     raise(signal_number);
 }
 
@@ -122,7 +135,7 @@ extern "C" void restore_and_stop(int)
     sigaddset(&stop, SIGTSTP);
     sigaddset(&stop, SIGCONT);
     stop_state = stopping;
-    signal(SIGTSTP, SIG_DFL);
+    sigaction(SIGTSTP, &default_action, nullptr);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
     // Ready for another Ctrl-Z before the wait is shown again.
@@ -154,6 +167,45 @@ extern "C" void take_terminal_again(int)
     errno = saved_errno;
 }
 
+// The wait's action for a signal, or none for those it leaves alone: the
+// ones that do not end a process by default (ignored unless caught, or the
+// terminal's stops for a read or a write from the background, which are
+// the shell's to handle), and the two that no program can catch. Every
+// other signal, from 1 to SIGRTMAX, ends the process by default, whether a
+// user, another program, a timer or a limit sends it.
+const struct sigaction *wait_action(int number)
+{
+    switch (number) {
+    case SIGTSTP:
+        return &stop_action;
+    case SIGCONT:
+        return &continue_action;
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGKILL:
+    case SIGSTOP:
+        return nullptr;
+    default:
+        return &ending_action;
+    }
+}
+
+// A description of standard input's terminal of the wait's own, whose reads
+// never sleep (O_NONBLOCK), or -1. The flag belongs to the description: set
+// on standard input's, which the shell shares, it would make the shell's
+// own reads fail too, for good if the program were killed before it could
+// clear it. Only the controlling terminal can be opened again without its
+// name, as /dev/tty; tcgetpgrp() tells whether standard input is that one.
+int open_own_description()
+{
+    if (tcgetpgrp(STDIN_FILENO) == -1)
+        return -1;
+    return open("/dev/tty", O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
 } // namespace
 
 void wait_for_key()
@@ -168,50 +220,54 @@ void wait_for_key()
     }
     key_modes = saved_modes;
     key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    key_modes.c_cc[VMIN] = 0;
+    // A read sleeps until there is a byte, as in a terminal's usual
+    // single-key modes: if the program is killed where no handler runs
+    // (SIGKILL), a shell that reads the terminal in the modes left behind
+    // still gets what is typed, where with no least count of bytes it would
+    // read the end of its input at once, and end.
+    key_modes.c_cc[VMIN] = 1;
     key_modes.c_cc[VTIME] = 0;
 
-    // Every signal that another program, a timer or a limit may send to end
-    // a program waiting at a terminal, and those of job control. A signal
-    // that was ignored stays ignored.
-    struct sigaction ending = {};
-    ending.sa_handler = restore_and_end;
+    // Every signal that ends a process by default puts the terminal back
+    // before it ends the run, and Ctrl-Z hands it back for the stop. A
+    // signal that was ignored stays ignored. Signal numbers the C library
+    // keeps for itself (glibc's first two real-time ones), and any past the
+    // last one the system has (SIGRTMAX), are refused by sigaction(), and
+    // left alone.
+    ending_action.sa_handler = restore_and_end;
     stop_action.sa_handler = restore_and_stop;
-    struct sigaction continuing = {};
-    continuing.sa_handler = take_terminal_again;
-    struct {
-        int number;
-        const struct sigaction *action;
-        struct sigaction previous;
-    } handled[] = {{SIGINT, &ending, {}},     {SIGTERM, &ending, {}},   {SIGHUP, &ending, {}},
-                   {SIGQUIT, &ending, {}},    {SIGUSR1, &ending, {}},   {SIGUSR2, &ending, {}},
-                   {SIGALRM, &ending, {}},    {SIGVTALRM, &ending, {}}, {SIGPROF, &ending, {}},
-                   {SIGXCPU, &ending, {}},    {SIGXFSZ, &ending, {}},   {SIGTSTP, &stop_action, {}},
-                   {SIGCONT, &continuing, {}}};
+    continue_action.sa_handler = take_terminal_again;
+    default_action.sa_handler = SIG_DFL;
+    sigset_t all_handled;
+    sigemptyset(&all_handled);
+    for (int number = 1; number < NSIG; ++number) {
+        handled[number] = wait_action(number) != nullptr &&
+                          sigaction(number, nullptr, &found_actions[number]) == 0 &&
+                          found_actions[number].sa_handler != SIG_IGN;
+        if (handled[number])
+            sigaddset(&all_handled, number);
+    }
 
     // Each handler blocks the others, so that none sees the modes half set;
     // only the stop itself lets SIGCONT's handler run inside it.
-    sigset_t all_handled;
-    sigemptyset(&all_handled);
-    for (const auto &handled_signal : handled)
-        sigaddset(&all_handled, handled_signal.number);
-    ending.sa_mask = all_handled;
-    continuing.sa_mask = all_handled;
+    ending_action.sa_mask = all_handled;
+    continue_action.sa_mask = all_handled;
     stop_action.sa_mask = all_handled;
 
     // The signals are held back from here on but while the wait sleeps in
-    // pselect(): a handler runs there or nowhere. So a Ctrl-Z comes either
-    // before the wait has begun or once it is fully in place, and no stop
-    // can come between a look at the terminal and the read that follows
-    // it, where the wait would begin again after the look and the read
-    // would then take a key typed after the new beginning for an old one.
+    // pselect(), or in a read that must be able to sleep (below): a handler
+    // runs there or nowhere. So a Ctrl-Z comes either before the wait has
+    // begun or once it is fully in place, and no stop can come between a
+    // look at the terminal and the read that follows it, where the wait
+    // would begin again after the look and the read would then take a key
+    // typed after the new beginning for an old one.
     sigset_t old_mask;
     sigprocmask(SIG_BLOCK, &all_handled, &old_mask);
-    for (auto &handled_signal : handled) {
-        sigaction(handled_signal.number, nullptr, &handled_signal.previous);
-        if (handled_signal.previous.sa_handler != SIG_IGN)
-            sigaction(handled_signal.number, handled_signal.action, nullptr);
+    for (int number = 1; number < NSIG; ++number) {
+        if (handled[number])
+            sigaction(number, wait_action(number), nullptr);
     }
+    const int own_terminal = open_own_description();
     begin_wait();
 
     // One key. Keep reading while it is the start of an escape sequence
@@ -220,16 +276,31 @@ void wait_for_key()
     // between its bytes is plenty for a terminal, and too short to notice
     // when Esc is pressed on its own. Once the wait has begun again, after
     // a stop, what was read before does not count; what was typed before,
-    // the new beginning has flushed. The single-key modes ask for no
-    // least count of bytes, so that the read never sleeps with the signals
-    // held back: when another reader of the terminal has taken what
-    // pselect() saw, it finds nothing, and the wait goes on.
+    // the new beginning has flushed.
+    //
+    // The read that follows pselect() must never sleep, since the signals
+    // are held back there: neither Ctrl-C nor Ctrl-Z could reach the wait
+    // until the next key. With at least one byte to a read (VMIN), a read
+    // of standard input would sleep whenever what pselect() saw is gone:
+    // another program reading the same terminal may have taken it, and one
+    // that sleeps in its own read keeps the terminal's input for itself
+    // until a byte comes (Linux lets a terminal's readers in one at a
+    // time). Looking first at how much there is (FIONREAD) would not do:
+    // the other reader can take it between the look and the read. So the
+    // wait reads through a description of its own, which never sleeps: the
+    // read takes what is there, or finds nothing at once (EAGAIN), and the
+    // wait goes back to pselect(). Where standard input is not the
+    // controlling terminal (or /dev/tty cannot be opened), there is no such
+    // description: the read is then of standard input, with the signals let
+    // through as in pselect(). No Ctrl-Z typed at that terminal can reach
+    // the program; one typed at its own terminal just as it reads could
+    // cost the first key after `fg`.
     char key[32];
     std::size_t count = 0;
     for (;;) {
         const std::sig_atomic_t begun = wait_begun;
-        ssize_t got = 0;
-        if (key_modes_set != 0 && in_foreground()) {
+        const bool single_keys = key_modes_set != 0 && in_foreground();
+        if (single_keys) {
             fd_set input;
             FD_ZERO(&input);
             FD_SET(STDIN_FILENO, &input);
@@ -249,12 +320,18 @@ void wait_for_key()
             // A lone escape, or an error.
             if (ready <= 0)
                 break;
-            got = read(STDIN_FILENO, key + count, sizeof key - count);
+        }
+        ssize_t got = 0;
+        if (single_keys && own_terminal >= 0) {
+            got = read(own_terminal, key + count, sizeof key - count);
+            if (got < 0 && errno == EAGAIN)
+                continue;
         } else {
             // In the background the terminal is the shell's: a read stops
             // the program there until `fg`, whose SIGCONT begins the wait
             // again, or takes single keys again, and ends the read. The
-            // signals are let through for that.
+            // signals are let through for that, and for a read of standard
+            // input at the wait, which may sleep.
             sigprocmask(SIG_SETMASK, &old_mask, nullptr);
             got = read(STDIN_FILENO, key + count, sizeof key - count);
             sigprocmask(SIG_BLOCK, &all_handled, nullptr);
@@ -264,11 +341,6 @@ void wait_for_key()
             }
         }
         if (got < 0 && errno == EINTR)
-            continue;
-        // Nothing there: taken by another reader, or a terminal that hung
-        // up, which answers nothing more, not even for its modes.
-        termios modes;
-        if (got == 0 && key_modes_set != 0 && tcgetattr(STDIN_FILENO, &modes) == 0)
             continue;
         // The end of input, a terminal that hung up, or an error.
         if (got <= 0)
@@ -280,9 +352,13 @@ void wait_for_key()
 
     // Flushing drops whatever else came with the key.
     leave_key_modes(TCSAFLUSH);
-    for (const auto &handled_signal : handled)
-        sigaction(handled_signal.number, &handled_signal.previous, nullptr);
+    for (int number = 1; number < NSIG; ++number) {
+        if (handled[number])
+            sigaction(number, &found_actions[number], nullptr);
+    }
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    if (own_terminal >= 0)
+        close(own_terminal);
 
     write_out("\n", 1);
 }

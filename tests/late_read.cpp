@@ -1,23 +1,29 @@
-// A stand-in for read() that the key-wait test preloads into the program:
-// before the wait's first read of the terminal (the first read with the
-// terminal taking single keys) it sleeps a moment, so that a Ctrl-Z typed
-// just after the wait line comes between the wait's look at the terminal
-// and its read. The key typed after `fg` must still end the wait.
+// A stand-in for read() that the key-wait tests preload into the program:
+// the wait's first read of the terminal (the first read with the terminal
+// taking single keys) is held back until the test lets it go. It creates
+// the file that $LATE_READ_HOLD names, and reads once the test has removed
+// it: in the meantime the test types Ctrl-Z, or has another program take
+// the key, just as the wait is about to read.
 
 #include <cstddef>
+#include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 extern "C" ssize_t read(int fd, void *buffer, std::size_t size)
 {
-    static bool slept = false;
+    static bool held = false;
+    const char *hold = std::getenv("LATE_READ_HOLD");
     termios modes;
-    if (!slept && tcgetattr(fd, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
-        slept = true;
-        const timespec moment = {1, 0};
-        nanosleep(&moment, nullptr);
+    if (!held && hold != nullptr && tcgetattr(fd, &modes) == 0 && (modes.c_lflag & ICANON) == 0) {
+        held = true;
+        close(open(hold, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        const timespec moment = {0, 5'000'000};
+        while (access(hold, F_OK) == 0)
+            nanosleep(&moment, nullptr);
     }
     return syscall(SYS_read, fd, buffer, size);
 }

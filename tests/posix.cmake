@@ -27,8 +27,9 @@ if(python)
                 --program $<TARGET_FILE:dec2bin>)
     set_tests_properties(dialogue terminal PROPERTIES TIMEOUT 300)
     # Stand-ins for write() and read() that the dynamically linked program
-    # can be given: its own output survives short writes, and a Ctrl-Z
-    # just as the wait reads costs no key.
+    # can be given: its own output survives short writes, and a Ctrl-Z or
+    # another program's read just as the wait reads costs no key and holds
+    # back no signal.
     if(NOT DEC2BIN_STATIC)
         foreach(stand_in short_writes late_read)
             add_library(${stand_in} MODULE ${stand_in}.cpp)

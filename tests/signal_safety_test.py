@@ -17,8 +17,9 @@ from harness.program import parse, run_tests
 
 # Functions on POSIX's list of async-signal-safe functions.
 ASYNC_SIGNAL_SAFE = {
-    "getpgrp", "poll", "pselect", "raise", "read", "sigaction", "sigaddset", "sigdelset",
-    "sigemptyset", "signal", "sigprocmask", "tcgetattr", "tcgetpgrp", "tcsetattr", "write",
+    "close", "getpgrp", "open", "poll", "pselect", "raise", "read", "sigaction", "sigaddset",
+    "sigdelset", "sigemptyset", "sigismember", "signal", "sigprocmask", "tcgetattr", "tcgetpgrp",
+    "tcsetattr", "write",
 }
 # What the compiler and C library add: errno, the stack protector, the
 # checked forms of the functions above, and the sanitizers' instrumentation.

@@ -7,15 +7,26 @@ program found and with nothing of the program's in its input.
     terminal_test.py --program PROGRAM [unittest arguments]
 """
 
+import concurrent.futures
+import itertools
 import os
+import shutil
 import signal
 import time
 import unittest
 
-from harness import program
+from harness import program, signals
 from harness.program import SETTLE
-from harness.terminal import WAIT, Terminal, TerminalTestCase, modes_wait_behind_writers
+from harness.terminal import (WAIT, Terminal, TerminalTestCase, children,
+                              modes_wait_behind_writers, pending_signals, wait_until)
 from harness.texts import HEADING, PROMPT, REFUSAL
+
+# The signals that the program itself ignores from its start: a reader that
+# closes the program's output pipe does not end it.
+IGNORED_BY_THE_PROGRAM = {signal.SIGPIPE}
+
+# Debian's sh, which puts back no modes of the terminal when a job ends.
+DASH = shutil.which("dash")
 
 # A paste from another window, taken as the key.
 PASTE = (b"the quick brown fox jumps over the lazy dog 0123456789 " * 2)[:100]
@@ -41,6 +52,17 @@ def held(keys):
 def sending(signal_number):
     """The signal, sent to the program as by kill."""
     return lambda terminal: os.kill(terminal.pid, signal_number)
+
+
+def read_by_the_program(keys):
+    """Typed, and read by the program before the next step."""
+    return lambda terminal: terminal.type_taken(keys)
+
+
+def delivered(signal_number):
+    """The signal sent before, no longer waiting to be delivered."""
+    return lambda terminal: wait_until(lambda: signal_number not in pending_signals(terminal.pid),
+                                       f"{signal_number.name} never reached the program")
 
 
 def pausing(seconds):
@@ -177,34 +199,85 @@ class OneKey(TerminalTestCase):
                 for attempt in range(3 if pause else 1):
                     with Terminal() as terminal:
                         terminal.answer_200()
-                        for piece in pieces:
-                            terminal.type(piece)
+                        # Each piece but the last read by the wait before
+                        # the pause: the wait is then looking for the next.
+                        for piece in pieces[:-1]:
+                            terminal.type_taken(piece)
                             time.sleep(pause)
+                        terminal.type(pieces[-1])
                         outcome = self.end_of_wait(terminal)
                     if outcome == expected:
                         break
                 self.assertEqual(outcome, expected, "after the wait line, and for the next reader")
 
 
+def side_by_side(run, items):
+    """run(item) for each item, a few at once: each run mostly waits for the
+    program."""
+    with concurrent.futures.ThreadPoolExecutor(2 * (os.cpu_count() or 2)) as pool:
+        return list(pool.map(run, items))
+
+
 class Signals(TerminalTestCase):
-    def test_a_signal_that_ends_the_wait_puts_the_modes_back(self):
+    def test_a_key_that_sends_a_signal_ends_the_wait_and_puts_the_modes_back(self):
         endings = {
             "Ctrl-C": (b"\x03", signal.SIGINT),
             "Ctrl-\\": (b"\x1c", signal.SIGQUIT),
-            "SIGTERM": (None, signal.SIGTERM),
-            "SIGHUP": (None, signal.SIGHUP),
-            "SIGALRM, as from a timer": (None, signal.SIGALRM),
-            "SIGUSR1, as from another program": (None, signal.SIGUSR1),
         }
         for name, (keys, ending_signal) in endings.items():
             with self.subTest(ending=name), Terminal() as terminal:
                 terminal.answer_200()
-                if keys:
-                    terminal.type(keys)
-                else:
-                    terminal.process.send_signal(ending_signal)
+                terminal.type(keys)
                 self.assertEqual(terminal.returncode(), -ending_signal)
                 self.assert_found_modes(terminal)
+
+    def test_every_signal_that_ends_a_process_ends_the_wait_and_puts_the_modes_back(self):
+        # Every number from 1 to SIGRTMAX whose default ends a process, as
+        # another program, a timer or a limit sends it: the run ends by
+        # that signal, with the shell's usual status for it.
+        ending = [number for number in signals.with_action(signals.ENDS)
+                  if number not in IGNORED_BY_THE_PROGRAM]
+        self.assertIn(signal.SIGTERM, ending, "no signal found that ends a process")
+
+        def ended_by(number):
+            with Terminal() as terminal:
+                terminal.answer_200()
+                os.kill(terminal.pid, number)
+                return terminal.returncode(), terminal.modes() == terminal.found_modes
+
+        for number, outcome in zip(ending, side_by_side(ended_by, ending)):
+            with self.subTest(signal=signals.name(number)):
+                self.assertEqual(outcome, (-number, True), "status, modes found")
+
+    def test_signals_that_end_no_process_leave_the_wait_alone(self):
+        # Those the program ignores itself, and those that a process
+        # ignores by default: the window's new size (SIGWINCH), a child's
+        # end, a stray SIGCONT.
+        harmless = sorted(IGNORED_BY_THE_PROGRAM | set(signals.with_action(signals.GOES_ON)))
+        with Terminal() as terminal:
+            terminal.answer_200()
+            for number in harmless:
+                os.kill(terminal.pid, number)
+            self.assertTrue(terminal.still_running(), "a signal ended the wait")
+            terminal.read_rest()
+            self.assertEqual(terminal.screen.count(WAIT), 1, "the wait line came again")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
+
+    def test_every_signal_ignored_when_the_wait_begins_stays_ignored(self):
+        # As under nohup, or `trap '' ...` in a script, for every signal
+        # that would end the run. (AddressSanitizer's run-time catches
+        # SIGSEGV, SIGBUS and SIGFPE before main, ignored or not: it is
+        # asked to leave them as they are, in the sanitizers' build.)
+        ending = signals.with_action(signals.ENDS)
+        leave_faults_alone = {"ASAN_OPTIONS": "handle_segv=0:handle_sigbus=0:handle_sigfpe=0"}
+        with Terminal(ignore=ending, environment=leave_faults_alone) as terminal:
+            terminal.answer_200()
+            for number in ending:
+                os.kill(terminal.pid, number)
+            self.assertTrue(terminal.still_running(), "an ignored signal ended the wait")
+            terminal.type(b"x")
+            self.assert_ended_cleanly(terminal)
 
     def test_ctrl_c_does_not_end_a_run_that_ignores_it(self):
         # As under nohup, or `trap '' INT` in a script.
@@ -240,8 +313,7 @@ class Signals(TerminalTestCase):
 
         def escape(terminal):
             # In the middle of what may be a sequence.
-            terminal.type(ESC)
-            time.sleep(0.02)
+            terminal.type_taken(ESC)
 
         befores = {
             "nothing": [],
@@ -260,6 +332,12 @@ class Signals(TerminalTestCase):
                 self.assertEqual(terminal.returncode(), 0)
 
 
+# A step that must come within the tenth of a second that the wait gives an
+# Esc for the rest of a sequence: a busy machine can hold the test up for
+# longer, and the Esc is then the key.
+WITHIN_THE_ESCS_TENTH = {"attempts": 3}
+
+
 class Scenarios(TerminalTestCase):
     """What signals, stops and keys do to the wait, each scenario a list of
     steps played at the wait and the end it must come to."""
@@ -272,12 +350,17 @@ class Scenarios(TerminalTestCase):
         Steps whose timing a busy machine can upset get more attempts: a
         fault shows every time, noise only now and then."""
         for attempt in range(attempts):
-            with Terminal(**options) as terminal:
-                terminal.answer_200()
-                for step in steps:
-                    step(terminal)
-                outcome = (terminal.returncode(), terminal.modes() == terminal.found_modes,
-                           terminal.left_in_terminal())
+            try:
+                with Terminal(**options) as terminal:
+                    terminal.answer_200()
+                    for step in steps:
+                        step(terminal)
+                    outcome = (terminal.returncode(), terminal.modes() == terminal.found_modes,
+                               terminal.left_in_terminal())
+            except AssertionError:
+                if attempt == attempts - 1:
+                    raise
+                continue
             if outcome == (ending, True, next_line):
                 return
         self.assertEqual(outcome, (ending, True, next_line), "status, modes found, next line")
@@ -290,12 +373,12 @@ class Scenarios(TerminalTestCase):
     def test_what_is_typed_for_the_shell_survives_an_ending_signal_or_a_stop(self):
         self.play_table({
             "Esc, then Ctrl-C and ls Enter in one write": (
-                [typing(ESC), pausing(0.02), typing(CTRL_C + b"ls\n")],
-                -signal.SIGINT, b"ls\n", {}),
+                [read_by_the_program(ESC), typing(CTRL_C + b"ls\n")],
+                -signal.SIGINT, b"ls\n", WITHIN_THE_ESCS_TENTH),
             "Esc, then Ctrl-Z and ls Enter in one write, then kill %1": (
-                [typing(ESC), pausing(0.02), typing(CTRL_Z + b"ls\n"), stopped,
+                [read_by_the_program(ESC), typing(CTRL_Z + b"ls\n"), stopped,
                  sending(signal.SIGTERM), sending(signal.SIGCONT)],
-                -signal.SIGTERM, b"ls\n", {"job_control": True}),
+                -signal.SIGTERM, b"ls\n", {"job_control": True, **WITHIN_THE_ESCS_TENTH}),
             "kill -STOP, x typed, SIGTERM, SIGCONT": (
                 [sending(signal.SIGSTOP), stopped, held(b"x"), sending(signal.SIGTERM),
                  sending(signal.SIGCONT)],
@@ -326,16 +409,19 @@ class Scenarios(TerminalTestCase):
                                           {"job_control": True}),
             # The Esc has the wait looking for the rest of a sequence.
             "Esc, then Ctrl-Z and x in one write": (
-                [typing(ESC), pausing(0.02), typing(CTRL_Z + b"x"), *after_fg], 0, b"\n",
-                {"job_control": True}),
+                [read_by_the_program(ESC), typing(CTRL_Z + b"x"), *after_fg], 0, b"\n",
+                {"job_control": True, **WITHIN_THE_ESCS_TENTH}),
             # Esc alone is a key as before the stop, once nothing follows it.
             "Esc alone, after Ctrl-Z and fg": (
                 [ctrl_z, ordering("fg"), shown(2), typing(ESC)], 0, b"\n", {"job_control": True}),
         })
 
     def test_an_escape_sequence_split_by_a_stray_sigcont_stays_one_key(self):
-        self.play([typing(ESC), pausing(0.01), sending(signal.SIGCONT), pausing(0.01),
-                   typing(b"[A")], 0, b"\n", attempts=3)
+        # The Esc read, then the signal, then the rest a byte at a time:
+        # the wait still has the Esc, and still gives the rest its tenth of
+        # a second.
+        self.play([read_by_the_program(ESC), sending(signal.SIGCONT), delivered(signal.SIGCONT),
+                   read_by_the_program(b"["), typing(b"A")], 0, b"\n", attempts=3)
 
     def test_of_two_signals_during_a_stop_the_first_decides(self):
         self.play_table({
@@ -418,14 +504,53 @@ class Scenarios(TerminalTestCase):
             self.assertEqual(terminal.left_in_terminal(), b"ls\n")
 
 
+class KilledAtTheWait(TerminalTestCase):
+    @unittest.skipIf(DASH is None, "needs dash (Debian package dash)")
+    def test_an_interactive_dash_still_reads_lines_after_kill_9(self):
+        # No handler runs for SIGKILL, and the terminal stays in the wait's
+        # modes, without echo. dash puts back no modes of its own, and must
+        # still get what is typed, not an end of input that ends it.
+        environment = {"PS1": "dash$ ", "ENV": ""}
+        with Terminal(command=[DASH, "-i"], environment=environment) as terminal:
+            terminal.read_screen(until=b"dash$ ")
+            terminal.type(program.command[0].encode() + b"\n")
+            terminal.answer_200()
+            (dec2bin,) = children(terminal.pid)
+            os.kill(dec2bin, signal.SIGKILL)
+            terminal.read_screen(until=lambda screen: screen.count(b"dash$ ") == 2)
+            # dash reads as soon as it has shown its prompt: a line typed
+            # later must still come to it.
+            self.assertTrue(terminal.still_running(), "dash ended")
+            terminal.type(b"echo dash$((6 * 7))\n")
+            terminal.read_screen(until=b"dash42")
+            terminal.type(b"exit\n")
+            self.assertEqual(terminal.process.wait(timeout=program.TIMEOUT), 0)
+
+
 class NotTheControllingTerminal(TerminalTestCase):
     def test_one_key_ends_the_wait(self):
-        # Standard input is a terminal, but the program's session has none
-        # (as with `setsid dec2bin < /dev/pts/3`): no job control to heed.
-        with Terminal(controlling=False) as terminal:
-            terminal.answer_200()
-            terminal.type(b"x")
-            self.assert_ended_cleanly(terminal)
+        # Standard input is a terminal, but not the program's controlling
+        # terminal: its session has none (as with `setsid dec2bin <
+        # /dev/pts/3`), or another one (`dec2bin < /dev/pts/3` from a shell
+        # elsewhere). No job control to heed, and the wait reads standard
+        # input itself.
+        sessions = {"no controlling terminal": False, "another controlling terminal": "another"}
+        keys = {"a letter": [b"x"], "an arrow split after its Esc": [ESC, b"[A"]}
+        for (session, controlling), (name, pieces) in itertools.product(sessions.items(),
+                                                                        keys.items()):
+            with self.subTest(session=session, key=name):
+                # A pause between keys is at the mercy of a busy machine.
+                for attempt in range(3 if len(pieces) > 1 else 1):
+                    with Terminal(controlling=controlling) as terminal:
+                        terminal.answer_200()
+                        for piece in pieces[:-1]:
+                            terminal.type_taken(piece)
+                        terminal.type(pieces[-1])
+                        outcome = self.end_of_wait(terminal)
+                    if outcome == (b"\r\n", b"\n"):
+                        break
+                self.assertEqual(outcome, (b"\r\n", b"\n"),
+                                 "after the wait line, and for the next reader")
 
 
 class JobControl(TerminalTestCase):
@@ -457,15 +582,19 @@ class JobControl(TerminalTestCase):
     def test_an_escape_cut_short_by_ctrl_z_is_no_key(self):
         # Esc is read, and the wait is looking for the rest of a sequence
         # when Ctrl-Z comes: after fg the wait starts afresh.
-        with Terminal(job_control=True) as terminal:
-            terminal.answer_200()
-            terminal.type(b"\x1b")
-            time.sleep(0.02)
-            self.ctrl_z(terminal)
-            terminal.fg(waits_shown=2)
-            self.assertTrue(terminal.still_running(), "the Esc before the stop ended the wait")
-            terminal.type(b"x")
-            self.assert_ended_cleanly(terminal)
+        for attempt in range(WITHIN_THE_ESCS_TENTH["attempts"]):
+            with Terminal(job_control=True) as terminal:
+                terminal.answer_200()
+                terminal.type_taken(b"\x1b")
+                terminal.type(b"\x1a")
+                if terminal.next_report() != f"stopped {signal.SIGTSTP}":
+                    continue  # the Esc was the key, alone for its tenth of a second
+                terminal.fg(waits_shown=2)
+                self.assertTrue(terminal.still_running(), "the Esc before the stop ended the wait")
+                terminal.type(b"x")
+                self.assert_ended_cleanly(terminal)
+                return
+        self.fail("the Esc ended the wait before Ctrl-Z came, every time")
 
     def test_a_run_stopped_from_elsewhere_ends_when_killed_in_the_background(self):
         # kill -STOP, then bg, then kill %1: the program had no chance to put

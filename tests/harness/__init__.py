@@ -8,5 +8,7 @@
 - texts: the program's own lines;
 - terminal: the program on a pseudo-terminal, with job_shell, a small
   job-control shell, for Ctrl-Z, fg and bg;
+- signals: what each signal does to a process by default, found in a
+  child process;
 - cpack_package: builds one package from a build tree.
 """

@@ -30,14 +30,16 @@ class Terminal:
     shell (job_shell.py) that leads the terminal's session, started in the
     background if asked; otherwise it leads the session itself, and cannot
     be stopped from the terminal. With controlling=False the terminal is
-    only its standard input and output, not its controlling terminal.
+    only its standard input and output, not its controlling terminal; with
+    controlling="another", its controlling terminal is another one.
     `ignore` lists signals ignored from the start, as under nohup;
     `environment` adds variables to the program's environment; `typed_ahead`
     is typed before the program starts. With tostop, the terminal stops a
-    job that writes to it from the background (stty tostop)."""
+    job that writes to it from the background (stty tostop). `command`
+    runs in the program's place, such as a shell that runs it."""
 
     def __init__(self, job_control=False, background=False, ignore=(), controlling=True,
-                 environment=None, typed_ahead=b"", tostop=False):
+                 environment=None, typed_ahead=b"", tostop=False, command=None):
         self.job_control = job_control
         self.background = background
         self.ignore = ignore
@@ -45,9 +47,11 @@ class Terminal:
         self.environment = environment
         self.typed_ahead = typed_ahead
         self.tostop = tostop
+        self.command = command or program.command
 
     def __enter__(self):
         self.master, self.slave = os.openpty()
+        self.another = os.openpty() if self.controlling == "another" else None
         # Modes a little off the usual, so that the program has to put back
         # what it found and not what it expects a terminal to have.
         modes = termios.tcgetattr(self.slave)
@@ -61,11 +65,18 @@ class Terminal:
         self.type(self.typed_ahead)
 
         def lead_the_session():
-            if self.controlling:
+            if self.another:
+                fcntl.ioctl(self.another[1], termios.TIOCSCTTY, 0)
+            elif self.controlling:
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-            for number in self.ignore:
-                signal.signal(number, signal.SIG_IGN)
+            # Every signal at its default and let through, as an
+            # interactive shell starts a program, whatever the tests were
+            # started with (nohup ignores SIGHUP, `tests &` SIGINT), but
+            # those that the test ignores.
+            signal.pthread_sigmask(signal.SIG_SETMASK, [])
+            for number in signal.valid_signals() - {signal.SIGKILL, signal.SIGSTOP}:
+                signal.signal(number, signal.SIG_IGN if number in self.ignore else signal.SIG_DFL)
 
         if self.job_control:
             self.orders, orders_out = os.pipe()
@@ -77,7 +88,7 @@ class Terminal:
         else:
             command, pass_fds = [], ()
         self.process = subprocess.Popen(
-            command + program.command,
+            command + self.command,
             stdin=self.slave,
             stdout=self.slave,
             stderr=self.slave,
@@ -114,6 +125,8 @@ class Terminal:
         if self.master is not None:
             os.close(self.master)
         os.close(self.slave)
+        for descriptor in self.another or ():
+            os.close(descriptor)
 
     def type(self, keys):
         os.write(self.master, keys)
@@ -161,6 +174,30 @@ class Terminal:
         self.type(keys)
         wait_until(lambda: held_for_reader(self.slave) >= len(keys),
                    f"the terminal never took in {keys!r}", interval=0.001)
+
+    def type_taken(self, keys):
+        """Types keys, and waits until the program has read them, or has
+        ended without: a wait for the rest of an escape sequence ends when
+        a busy machine holds the test up for longer than its tenth of a
+        second, and what the run then comes to tells noise from a fault."""
+
+        def read_so_far():
+            """The bytes the program has read, or None once it has ended."""
+            if self.process.poll() is not None:
+                return None
+            try:
+                return bytes_read(self.pid)
+            except FileNotFoundError:  # ended, and its job shell has taken its status
+                return None
+
+        def taken():
+            now = read_so_far()
+            return now is None or now >= before + len(keys)
+
+        before = read_so_far()
+        self.type(keys)
+        if before is not None:
+            wait_until(taken, f"the program never read {keys!r}", interval=0.001)
 
     def read_screen(self, until, timeout=program.TIMEOUT):
         """Collects what the screen shows until `until` (text, or a test of
@@ -285,6 +322,46 @@ def held_for_reader(descriptor):
     """How many bytes a terminal holds for its next reader."""
     count = fcntl.ioctl(descriptor, termios.FIONREAD, struct.pack("i", 0))
     return struct.unpack("i", count)[0]
+
+
+def bytes_read(pid):
+    """How many bytes the process has read in all, as /proc counts them."""
+    with open(f"/proc/{pid}/io") as counts:
+        for line in counts:
+            field, _, value = line.partition(":")
+            if field == "rchar":
+                return int(value)
+    raise AssertionError(f"/proc/{pid}/io has no rchar")
+
+
+def pending_signals(pid):
+    """The signals sent to the process and not yet delivered, as /proc
+    gives them: those that it holds back, and those on their way."""
+    pending = set()
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            field, _, value = line.partition(":")
+            if field in ("SigPnd", "ShdPnd"):
+                bits = int(value, 16)
+                pending |= {number for number in range(1, signal.SIGRTMAX + 1)
+                            if bits >> (number - 1) & 1}
+    return pending
+
+
+def children(pid):
+    """The processes whose parent is pid."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+        except OSError:  # ended meanwhile
+            continue
+        if int(fields[1]) == pid:
+            found.append(int(entry))
+    return found
 
 
 def process_state(pid):
