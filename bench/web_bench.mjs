@@ -7,12 +7,15 @@
 // site served compressed, as static hosts serve it. Exits 1 when a bar is
 // missed.
 //
-//     node bench/web_bench.mjs BUILD_DIR [--chromium CHROMIUM]
+//     node bench/web_bench.mjs BUILD_DIR [--chromium CHROMIUM] [--read-after MILLISECONDS]
 //
 // BUILD_DIR is the web build's tree (build/web): the site is its site/,
 // whose files its site_files.txt lists, the widget and the tools come from
 // the npm packages that its tests installed, and the scratch files,
-// Chromium's profile and home among them, go into its bench/.
+// Chromium's profile and home among them, go into its bench/. With
+// --read-after, each load's figures are read that long after the prompt
+// has shown, not at once: they hold for the moment the prompt showed, and
+// should not move.
 //
 // Lighthouse's performance score rests on timing: it simulates a phone from
 // how long the page's tasks took here. A busy machine stretches those tasks
@@ -41,7 +44,10 @@ import { launchChromium, serve } from "../tests/web/local_browser.mjs";
 
 const { values: options, positionals } = parseArgs({
   allowPositionals: true,
-  options: { chromium: { type: "string", default: "/usr/bin/chromium" } },
+  options: {
+    chromium: { type: "string", default: "/usr/bin/chromium" },
+    "read-after": { type: "string", default: "0" },
+  },
 });
 const build = path.resolve(positionals[0]);
 const site = path.join(build, "site");
@@ -126,34 +132,68 @@ terminal.focus();
 const server = await serve(build);
 const browser = await launchChromium({ nodeModules, chromium: options.chromium, scratch });
 
+// The marks that the bench makes in a page's timeline: as its document is
+// made, before any of its own scripts run, and as `shown` first holds.
+const MADE = "dec2bin bench: document made";
+const SHOWN = "dec2bin bench: shown";
+
+// The milliseconds of processor time that the page's main thread spent from
+// the mark MADE to the mark SHOWN, in a trace's `events`: the trace stamps
+// each mark with the thread's own processor clock, as the system counts it
+// for that thread, at that instant. The browser's own count, the
+// Performance domain's TaskDuration in thread ticks, sums the thread's
+// tasks on the same clock, and came within a few milliseconds of this
+// between the same marks; but it is read by a request that reaches the
+// page's thread after the prompt, however soon it is sent, even on the
+// page's own signal: after the tasks queued there before it, and on a busy
+// machine after the cursor's first blinks too, some 50 ms of work a second
+// on either page. Read that way the figure grew with the wait; read from
+// the marks, it is what it was at the prompt, whenever it is read.
+function workBetweenMarks(events) {
+  const [made, shown] = [MADE, SHOWN].map((name) => events.find((event) => event.name === name));
+  if (!made || !shown) throw new Error("the trace lacks the bench's marks");
+  if (made.pid !== shown.pid || made.tid !== shown.tid || made.tts === undefined || shown.tts === undefined) {
+    throw new Error("the bench's marks are not stamped with one thread's processor time");
+  }
+  return (shown.tts - made.tts) / 1000;
+}
+
 // Milliseconds from navigation to the moment `shown` first holds, seen by an
 // observer put in the page before any of its own scripts run, and the
-// milliseconds of processor time that the page's main thread spent on its
-// tasks by then, counted by the browser itself. Each load is a first visit,
-// in a browser context of its own: no cache, and no service worker left by
-// the load before.
+// milliseconds of processor time that the page's main thread spent from the
+// making of its document until that same moment, read from a trace of the
+// page's marks. The thread's work for the navigation before its document is
+// made, some 20 ms on either page, is the browser's, not the page's. Each
+// load is a first visit, in a browser context of its own: no cache, and no
+// service worker left by the load before.
 async function load(url, shown) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  const devtools = await page.createCDPSession();
-  // Task durations in the thread's processor time, not in their length.
-  await devtools.send("Performance.enable", { timeDomain: "threadTicks" });
-  await page.evaluateOnNewDocument((test) => {
-    const holds = new Function(`return (${test})();`);
-    new MutationObserver((_, observer) => {
-      if (window.__shownAt === undefined && holds()) {
-        window.__shownAt = performance.now();
-        observer.disconnect();
-      }
-    }).observe(document, { childList: true, subtree: true, characterData: true });
-  }, shown.toString());
+  await page.evaluateOnNewDocument(
+    (test, made, shownMark) => {
+      performance.mark(made);
+      const holds = new Function(`return (${test})();`);
+      new MutationObserver((_, observer) => {
+        if (window.__shownAt === undefined && holds()) {
+          window.__shownAt = performance.mark(shownMark).startTime;
+          observer.disconnect();
+        }
+      }).observe(document, { childList: true, subtree: true, characterData: true });
+    },
+    shown.toString(),
+    MADE,
+    SHOWN,
+  );
+  // The page's marks alone: a trace of the tasks of every thread of the
+  // browser is some 2 MB a load, and took seconds to stop on a busy machine.
+  await page.tracing.start({ categories: ["blink.user_timing"] });
   await page.goto(url);
   await page.waitForFunction(() => window.__shownAt !== undefined, { timeout: 30_000 });
+  await new Promise((resolve) => setTimeout(resolve, Number(options["read-after"])));
   const milliseconds = await page.evaluate(() => window.__shownAt);
-  const { metrics } = await devtools.send("Performance.getMetrics");
-  const work = metrics.find((metric) => metric.name === "TaskDuration").value * 1000;
+  const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8"));
   await context.close();
-  return { milliseconds, work };
+  return { milliseconds, work: workBetweenMarks(trace.traceEvents) };
 }
 
 const prompt = () => (document.querySelector(".xterm-rows")?.textContent ?? "").includes("(0<nombre<255)");

@@ -1,7 +1,8 @@
 // The web page with no network, and as an app to install, in headless
 // Chromium: its manifest, the copy that its service worker keeps after one
 // visit, and a new version of the site taking over at the next visit
-// online. "No network" is the site's server closed, connections and all.
+// online, from this build's worker or an earlier release's, whose copy it
+// drops. "No network" is the site's server closed, connections and all.
 //
 //     node offline_test.mjs --site SITE --site-files LIST --chromium CHROMIUM
 //                           --cmake CMAKE --node-modules NODE_MODULES
@@ -14,6 +15,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { test } from "node:test";
+import { isDeepStrictEqual } from "node:util";
 
 import { serve } from "./local_browser.mjs";
 import {
@@ -258,5 +260,155 @@ test("two sites under one host each keep their own copy", async () => {
     server.close();
   }
 });
+
+// The workers of earlier releases of the page, as they were
+// (earlier_workers/README.md), each with what its build was given besides
+// the folder, and whether two sites of the same files under one host shared
+// one copy. The first named their copy "dec2bin-" and sixteen hexadecimal
+// digits, the same under any scope; the later ones "dec2bin <scope> ...".
+const EARLIER_WORKERS = fileURLToPath(new URL("earlier_workers/", import.meta.url));
+const EARLIER_RELEASES = [
+  { commit: "84ff5c8", definitions: [], sharedCopy: true },
+  { commit: "db1e02d", definitions: [`-DNAMES=${options["site-files"]}`], sharedCopy: false },
+];
+
+// The site as an earlier release's build made it, in `folder`: the site's
+// files, and that release's service worker for them.
+function writeEarlierSite({ commit, definitions }, folder) {
+  fs.mkdirSync(folder, { recursive: true });
+  for (const name of SITE_FILES.filter((one) => one !== "service_worker.js")) {
+    fs.copyFileSync(path.join(options.site, name), path.join(folder, name));
+  }
+  const script = path.join(EARLIER_WORKERS, commit, "service_worker.cmake");
+  execFileSync(options.cmake, [`-DSITE=${folder}`, ...definitions, "-P", script]);
+}
+
+// The name of the copy that the worker in `folder`, of this build's kind,
+// makes for the site at `url`.
+function copyName(folder, url) {
+  const worker = fs.readFileSync(path.join(folder, "service_worker.js"), "utf8");
+  return `dec2bin ${url} ${worker.match(/const SITE_VERSION = "([0-9a-f]{16})"/)[1]}`;
+}
+
+// Every copy kept under the origin of `observer`, a page that no worker
+// controls: each copy's name, with the address of each file in it and that
+// file's SHA-256. Only once the workers of the sites at `urls` have settled,
+// each active with none to come, and the copies `made` exist: no worker
+// drops a copy then, which reading it would bring back empty. Else null.
+function settledCopies(observer, urls, made = []) {
+  return observer.evaluate(
+    async (scopes, names) => {
+      for (const scope of scopes) {
+        const registration = await navigator.serviceWorker.getRegistration(scope);
+        const active = registration?.active?.state === "activated";
+        if (!active || registration.waiting || registration.installing) return null;
+      }
+      for (const name of names) if (!(await caches.has(name))) return null;
+      const hex = (bytes) => Array.from(new Uint8Array(bytes), (byte) => byte.toString(16).padStart(2, "0")).join("");
+      const copies = {};
+      for (const name of await caches.keys()) {
+        const copy = await caches.open(name);
+        copies[name] = {};
+        for (const request of await copy.keys()) {
+          const content = await (await copy.match(request)).arrayBuffer();
+          copies[name][request.url] = hex(await crypto.subtle.digest("SHA-256", content));
+        }
+      }
+      return copies;
+    },
+    urls,
+    made,
+  );
+}
+
+// Of `copies`, the files of the site at `url` alone, by copy; a copy that
+// holds none of them is left out.
+function filesOf(copies, url) {
+  const kept = {};
+  for (const [name, files] of Object.entries(copies)) {
+    const inFolder = (address) => address.startsWith(url) && !address.slice(url.length).includes("/");
+    const own = Object.entries(files).filter(([address]) => inFolder(address));
+    if (own.length > 0) kept[name] = Object.fromEntries(own);
+  }
+  return kept;
+}
+
+// What the copy of the site in `folder`, served at `url`, should hold, by
+// address.
+const expectedFiles = (folder, url) =>
+  Object.fromEntries(Object.entries(expectedCopy(folder)).map(([name, sum]) => [new URL(name, url).href, sum]));
+
+// The update of each site in turn, from an earlier release to this build's
+// version B, with two sites of the same files under one host: each update
+// drops the earlier copy of its own site, whatever its name, and leaves the
+// other site's copy as it was, shared or not. Then both open offline as B.
+for (const earlier of EARLIER_RELEASES) {
+  test(`an update from the worker of ${earlier.commit} drops its copy, and no other site's`, async () => {
+    const host = path.join(options.scratch, `from-${earlier.commit}`);
+    const sites = ["dec2bin", "dec2bin-test"];
+    for (const site of sites) writeEarlierSite(earlier, path.join(host, site));
+    // The page that looks at the copies, outside both sites' scopes.
+    fs.writeFileSync(path.join(host, "index.html"), "<!doctype html><title>copies</title>\n");
+    const versionB = makeVersionB(`version-b-from-${earlier.commit}`);
+    const server = await serve(host);
+    const context = await shared.browser.createBrowserContext();
+    const urls = sites.map((site) => `${server.origin}/${site}/`);
+    try {
+      for (const url of urls) await (await visit(context, url)).page.close();
+      const observer = await context.newPage();
+      await observer.goto(server.origin + "/", { waitUntil: "load" });
+      let copies = await waitFor(
+        () => settledCopies(observer, urls),
+        () => "the earlier release's workers did not settle",
+      );
+      // Each site's files, by the copy that holds them.
+      const expected = urls.map((url) => filesOf(copies, url));
+      for (const [i, url] of urls.entries()) {
+        assert.deepEqual(Object.values(expected[i]), [expectedFiles(path.join(host, sites[i]), url)]);
+      }
+      assert.equal(Object.keys(copies).length, earlier.sharedCopy ? 1 : 2, Object.keys(copies).join(", "));
+
+      for (const [i, url] of urls.entries()) {
+        // Version B online, at the next visit; its worker takes over once
+        // the page of the earlier version has closed.
+        const folder = path.join(host, sites[i]);
+        fs.rmSync(folder, { recursive: true });
+        fs.cpSync(versionB, folder, { recursive: true });
+        const name = copyName(folder, url);
+        await (await visit(context, url)).page.close();
+        expected[i] = { [name]: expectedFiles(folder, url) };
+        copies = await waitFor(
+          async () => {
+            const seen = await settledCopies(observer, urls, [name]);
+            return seen && isDeepStrictEqual(filesOf(seen, url), expected[i]) && seen;
+          },
+          async () =>
+            `${url} kept its files elsewhere than in ${name}:\n` +
+            JSON.stringify(await settledCopies(observer, urls), null, 1),
+          // The browser takes its time: about 3 s here on a quiet machine.
+          30_000,
+        );
+        // The other site's copy is as it was, and no copy holds anything else.
+        assert.deepEqual(urls.map((other) => filesOf(copies, other)), expected);
+        const names = new Set(expected.flatMap((files) => Object.keys(files)));
+        assert.deepEqual(Object.keys(copies).sort(), [...names].sort());
+      }
+      await observer.close();
+
+      // With no network, each site opens as B, from its own copy.
+      server.close();
+      for (const url of urls) {
+        const { page, errors } = await openAtPrompt(context, url);
+        assert.ok((await page.title()).startsWith("B "), `${url} opens as version B`);
+        await convert(page);
+        assert.deepEqual(errors, []);
+        await page.close();
+      }
+    } finally {
+      await context.close();
+      server.close();
+    }
+  });
+}
 
 testHomeLeftAlone(shared);
