@@ -13,7 +13,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-extern "C" ssize_t read(int fd, void *buffer, std::size_t size)
+// Holds the first read of the terminal in single keys, as told above.
+static void hold_the_first_key_read(int fd)
 {
     static bool held = false;
     const char *hold = std::getenv("LATE_READ_HOLD");
@@ -25,5 +26,20 @@ extern "C" ssize_t read(int fd, void *buffer, std::size_t size)
         while (access(hold, F_OK) == 0)
             nanosleep(&moment, nullptr);
     }
+}
+
+extern "C" ssize_t read(int fd, void *buffer, std::size_t size)
+{
+    hold_the_first_key_read(fd);
+    return syscall(SYS_read, fd, buffer, size);
+}
+
+// The release builds, fortified, call the read through glibc's checked
+// form, which knows the buffer's size.
+extern "C" ssize_t __read_chk(int fd, void *buffer, std::size_t size, std::size_t buffer_size)
+{
+    if (size > buffer_size)
+        std::abort();
+    hold_the_first_key_read(fd);
     return syscall(SYS_read, fd, buffer, size);
 }
