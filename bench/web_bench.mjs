@@ -33,10 +33,11 @@
 // The other three scores do not rest on timing, and every run must reach
 // their bars.
 
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import zlib from "node:zlib";
 
@@ -51,6 +52,7 @@ const { values: options, positionals } = parseArgs({
 });
 const build = path.resolve(positionals[0]);
 const site = path.join(build, "site");
+const modules = path.join(build, "modules");
 const scratch = path.join(build, "bench");
 const nodeModules = path.join(build, "tests", "npm", "node_modules");
 
@@ -91,13 +93,15 @@ for (const name of names.sort()) {
 }
 rows.push(["size, the whole page", `${total} B gzipped`, "", `<= ${SIZE_BAR} B`, total <= SIZE_BAR]);
 
-// The yardstick: the same widget, opened empty, with nothing else.
+// The yardstick: the same widget, as npm ships it, opened empty, with
+// nothing else; served as the site is, from compressed copies.
 const empty = path.join(scratch, "empty");
 fs.rmSync(scratch, { recursive: true, force: true });
 fs.mkdirSync(empty, { recursive: true });
-for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css", "favicon.svg"]) {
-  fs.copyFileSync(path.join(site, file), path.join(empty, file));
+for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css"]) {
+  fs.copyFileSync(path.join(modules, file), path.join(empty, file));
 }
+fs.copyFileSync(path.join(site, "favicon.svg"), path.join(empty, "favicon.svg"));
 fs.writeFileSync(
   path.join(empty, "index.html"),
   `<!doctype html>
@@ -126,6 +130,11 @@ fit.fit();
 terminal.focus();
 `,
 );
+
+execFileSync(process.execPath, [
+  fileURLToPath(new URL("../web/precompress.mjs", import.meta.url)),
+  ...fs.readdirSync(empty).map((file) => path.join(empty, file)),
+]);
 
 // Both pages from one server of the build tree: ours at /site/, the
 // yardstick at /bench/empty/.
@@ -278,7 +287,7 @@ function toThreadTime(events) {
 const lighthouse = (
   await import(pathToFileURL(createRequire(path.join(nodeModules, "..", "package.json")).resolve("lighthouse")))
 ).default;
-const compressed = await serve(site, { compress: true });
+const compressed = await serve(site);
 const port = Number(new URL(browser.wsEndpoint()).port);
 const settings = { port, logLevel: "error", onlyCategories: CATEGORIES };
 const audit = async (folder) => (await lighthouse(undefined, { ...settings, auditMode: folder })).lhr;
