@@ -33,10 +33,11 @@
 // The other three scores do not rest on timing, and every run must reach
 // their bars.
 
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
 import zlib from "node:zlib";
 
@@ -52,26 +53,21 @@ const { values: options, positionals } = parseArgs({
 });
 const build = path.resolve(positionals[0]);
 const site = path.join(build, "site");
+const modules = path.join(build, "modules");
 const scratch = path.join(build, "bench");
 const nodeModules = path.join(build, "tests", "npm", "node_modules");
 
-const SIZE_BAR = 130_000; // bytes, gzipped, for the whole page
+// The bars: the site's files, gzipped, and the page's time and work to the
+// prompt, each as a ratio to the empty terminal's, taken in the same run.
+// Where they stood, and where the floor of each ratio lies, are told in
+// HACKING.md ("What the page costs to load").
+const SIZE_BAR = 105_000; // bytes, gzipped, for the whole page
 // Our page's time to the prompt, to the empty terminal's (the median of
-// paired ratios). With a build looping beside the bench and the page's
-// tests running too, 20 runs in a row gave 1.22 to 1.56, and CI runs of the
-// page as it is now 1.28 to 1.61, quiet or not. A tenth of a second more
-// work before the prompt gives 1.64 to 2.45, depending on the machine: the
-// bar leaves room for noise, and that tenth is caught by the ratio of the
-// main thread's processor time, which waiting for the processor does not
-// lengthen.
-const TIME_BAR = 2.0;
+// paired ratios).
+const TIME_BAR = 1.25;
 // The processor time of the page's main thread to the prompt, to the empty
-// terminal's (the median of paired ratios), as the browser counts its
-// tasks. With a build looping beside the bench, 20 runs in a row gave 1.34
-// to 1.42 (their time ratios, above, 1.33 to 1.73); with a tenth of a
-// second more work before the prompt, five runs gave 2.12 to 2.21 (and
-// 2.21 quiet), where the time ratio gave 1.98 to 2.22.
-const WORK_BAR = 1.75;
+// terminal's (the median of paired ratios), read from the marks' trace.
+const WORK_BAR = 1.25;
 const LOADS = 41; // of each page, taken in turn
 const WARM_UPS = 3; // of each page, before those
 const SCORE_BAR = 100; // Lighthouse's scores that rest on no timing, in every run
@@ -92,13 +88,15 @@ for (const name of names.sort()) {
 }
 rows.push(["size, the whole page", `${total} B gzipped`, "", `<= ${SIZE_BAR} B`, total <= SIZE_BAR]);
 
-// The yardstick: the same widget, opened empty, with nothing else.
+// The yardstick: the same widget, as npm ships it, opened empty, with
+// nothing else; served as the site is, from compressed copies.
 const empty = path.join(scratch, "empty");
 fs.rmSync(scratch, { recursive: true, force: true });
 fs.mkdirSync(empty, { recursive: true });
-for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css", "favicon.svg"]) {
-  fs.copyFileSync(path.join(site, file), path.join(empty, file));
+for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css"]) {
+  fs.copyFileSync(path.join(modules, file), path.join(empty, file));
 }
+fs.copyFileSync(path.join(site, "favicon.svg"), path.join(empty, "favicon.svg"));
 fs.writeFileSync(
   path.join(empty, "index.html"),
   `<!doctype html>
@@ -127,6 +125,11 @@ fit.fit();
 terminal.focus();
 `,
 );
+
+execFileSync(process.execPath, [
+  fileURLToPath(new URL("../web/precompress.mjs", import.meta.url)),
+  ...fs.readdirSync(empty).map((file) => path.join(empty, file)),
+]);
 
 // Both pages from one server of the build tree: ours at /site/, the
 // yardstick at /bench/empty/.
@@ -285,7 +288,7 @@ function toThreadTime(events) {
 const lighthouse = (
   await import(pathToFileURL(createRequire(path.join(nodeModules, "..", "package.json")).resolve("lighthouse")))
 ).default;
-const compressed = await serve(site, { compress: true });
+const compressed = await serve(site);
 const port = Number(new URL(browser.wsEndpoint()).port);
 const settings = { port, logLevel: "error", onlyCategories: CATEGORIES };
 const audit = async (folder) => (await lighthouse(undefined, { ...settings, auditMode: folder })).lhr;

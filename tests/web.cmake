@@ -35,7 +35,7 @@ endif()
 
 set(web_tests ${CMAKE_CURRENT_SOURCE_DIR}/web)
 add_test(NAME dialogue
-    COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/dialogue_test.py --program ${DEC2BIN_SITE}
+    COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/dialogue_test.py --program ${DEC2BIN_MODULES}
             --node ${NODE} -k Dialogue)
 set_tests_properties(dialogue PROPERTIES TIMEOUT 300)
 
@@ -54,6 +54,10 @@ foreach(module writer terminal_host keys steps transcript_lines speech)
     add_test(NAME ${module} COMMAND ${NODE} ${web_tests}/${module}_test.mjs)
     set_tests_properties(${module} PROPERTIES ENVIRONMENT NODE_PATH=${tools}/node_modules TIMEOUT 300)
 endforeach()
+
+# The site as built: each file's compressed copies, and the source maps.
+add_test(NAME built_site
+    COMMAND ${NODE} ${web_tests}/built_site_test.mjs --site ${DEC2BIN_SITE} --site-files ${DEC2BIN_SITE_FILES})
 
 # Each in Chromium; the typed cases in Firefox too. The browsers' profiles
 # and homes go into the test's own scratch folder.

@@ -1,6 +1,6 @@
-// Fetches and compiles the program as soon as the page has been read, while
-// the terminal's much larger module is still on its way: index.html runs
-// this module before main.mjs. The compiled module serves every run.
+// Fetches and compiles the program as soon as the page's script starts,
+// before the terminal opens: index.html has asked for the file already,
+// with the script. The compiled module serves every run.
 //
 // The program is read whole rather than streamed, so that any static host
 // serves it, whatever type it gives.

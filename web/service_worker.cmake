@@ -1,10 +1,10 @@
-# Writes the site's service worker, SITE/service_worker.js, from
-# service_worker.js.in beside this script: with the files it keeps, each
+# Writes the site's service worker, SITE/service_worker.js (or the file
+# OUTPUT names), from service_worker.js.in beside this script: with the files it keeps, each
 # with its SHA-256, and the name of their copy, made from those sums, so that
 # any change to the site gives the copy a new name. NAMES is the file that
 # lists the site's files, one name to a line; the worker is left out.
 #
-#     cmake -DSITE=FOLDER -DNAMES=LIST_FILE -P service_worker.cmake
+#     cmake -DSITE=FOLDER -DNAMES=LIST_FILE [-DOUTPUT=FILE] -P service_worker.cmake
 get_filename_component(SITE ${SITE} ABSOLUTE)
 file(STRINGS ${NAMES} names)
 list(REMOVE_ITEM names service_worker.js)
@@ -25,4 +25,7 @@ foreach(name IN LISTS names)
 endforeach()
 string(SHA256 site_sum "${sums}")
 string(SUBSTRING ${site_sum} 0 16 DEC2BIN_SITE_VERSION)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/service_worker.js.in ${SITE}/service_worker.js @ONLY)
+if(NOT OUTPUT)
+    set(OUTPUT ${SITE}/service_worker.js)
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/service_worker.js.in ${OUTPUT} @ONLY)

@@ -46,7 +46,7 @@ def main(parser=None):
     parser.add_argument("--program", required=True, help="the program to test")
     parser.add_argument("--wine", help="the wine loader that runs the Windows program")
     parser.add_argument("--node", help="Node, which runs the web page's program (--program "
-                                       "names the page's folder)")
+                                       "names the folder of the page's modules)")
     global options, windows
     options = parse(parser)
     windows = options.wine is not None

@@ -321,6 +321,20 @@ for (const browserName of ["Chromium", "Firefox"]) {
       });
     }
 
+    // The server sends a file's compressed copy to a browser that takes its
+    // encoding, as hosts that serve the build's copies do: the page works
+    // from them.
+    test("the page comes from the compressed copies beside its files", async () => {
+      const { page } = await openAtPrompt(browsers[browserName], server.origin + "/");
+      try {
+        for (const address of ["/", "/page.js", "/page.css", "/dec2bin.wasm"]) {
+          assert.match(server.encodings.get(address), /^(br|gzip)$/, address);
+        }
+      } finally {
+        await page.close();
+      }
+    });
+
     // Where the program is, from a fresh page at the prompt, and the last
     // row the screen shows there.
     const states = {

@@ -8,7 +8,6 @@ import fs from "node:fs";
 import http from "node:http";
 import { createRequire } from "node:module";
 import path from "node:path";
-import zlib from "node:zlib";
 
 const TYPES = {
   ".html": "text/html",
@@ -19,31 +18,48 @@ const TYPES = {
   ".svg": "image/svg+xml",
   ".txt": "text/plain",
   ".webmanifest": "application/manifest+json",
+  ".map": "application/json",
 };
 
+// The name's ending of a file's copy in each encoding.
+const COPIES = { br: "br", gzip: "gz" };
+
 // Serves the files under `folder`, and a folder's index.html for the folder;
-// with `compress`, gzipped to a browser that takes it, as static hosts do;
-// with `maxAge`, with leave to keep each file that many seconds without
-// asking again, as hosts that let browsers cache do.
+// a file's compressed copy beside it, FILE.br or FILE.gz, to a browser that
+// takes that encoding, as static hosts that serve such copies do (the
+// site's build makes them); with `maxAge`, with leave to keep each file that
+// many seconds without asking again, as hosts that let browsers cache do.
 // Resolves with the server's origin ("http://127.0.0.1:PORT"), `serveFrom`,
-// which makes another folder the one served, and `close`, which also drops
-// the connections a browser keeps open: after it, there is no network.
-export function serve(folder, { compress = false, maxAge } = {}) {
+// which makes another folder the one served, `encodings`, the encoding that
+// each address was last sent with ("br", "gzip" or "identity"), and
+// `close`, which also drops the connections a browser keeps open: after
+// it, there is no network.
+export function serve(folder, { maxAge } = {}) {
   let root = path.resolve(folder);
+  const encodings = new Map();
   const server = http.createServer((request, response) => {
-    const name = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const address = decodeURIComponent(new URL(request.url, "http://x").pathname);
+    const name = path.normalize(address);
     const file = path.join(root, name.endsWith(path.sep) ? path.join(name, "index.html") : name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file)) {
       response.writeHead(404).end();
       return;
     }
-    const headers = { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" };
+    const headers = {
+      "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+      Vary: "Accept-Encoding",
+    };
     if (maxAge !== undefined) headers["Cache-Control"] = `max-age=${maxAge}`;
-    let body = fs.readFileSync(file);
-    if (compress && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
-      body = zlib.gzipSync(body, { level: 9 });
-      headers["Content-Encoding"] = "gzip";
+    const accepted = (request.headers["accept-encoding"] ?? "").split(",").map((one) => one.split(";")[0].trim());
+    const encoding = ["br", "gzip"].find((one) => accepted.includes(one) && fs.existsSync(`${file}.${COPIES[one]}`));
+    let body;
+    if (encoding) {
+      body = fs.readFileSync(`${file}.${COPIES[encoding]}`);
+      headers["Content-Encoding"] = encoding;
+    } else {
+      body = fs.readFileSync(file);
     }
+    encodings.set(address, encoding ?? "identity");
     response.writeHead(200, headers).end(body);
   });
   return new Promise((resolve) =>
@@ -51,6 +67,7 @@ export function serve(folder, { compress = false, maxAge } = {}) {
       resolve({
         origin: `http://127.0.0.1:${server.address().port}`,
         serveFrom: (other) => (root = path.resolve(other)),
+        encodings,
         close() {
           server.close();
           server.closeAllConnections();

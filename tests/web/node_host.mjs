@@ -2,7 +2,11 @@
 // Node's standard input and output, so that the tests of the console program
 // through pipes apply to it as they are.
 //
-//     node node_host.mjs SITE_DIRECTORY
+//     node node_host.mjs MODULES_DIRECTORY
+//
+// MODULES_DIRECTORY holds the page's modules as written, with the
+// program's loader and its WebAssembly beside them (the web build's
+// modules/): the site's own script is one bundle, made for a browser.
 //
 // Input is taken as from a pipe: as it comes, and the wait for a key reads
 // one more byte, as the console program does with piped input.
@@ -11,9 +15,9 @@ import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 
-const site = path.resolve(process.argv[2]);
-const { run } = await import(pathToFileURL(path.join(site, "program.mjs")).href);
-const wasm = await WebAssembly.compile(fs.readFileSync(path.join(site, "dec2bin.wasm")));
+const modules = path.resolve(process.argv[2]);
+const { run } = await import(pathToFileURL(path.join(modules, "program.mjs")).href);
+const wasm = await WebAssembly.compile(fs.readFileSync(path.join(modules, "dec2bin.wasm")));
 
 // Up to size bytes of standard input, as many as are ready; none at the end
 // of input, and none on an error, as the console program takes it.

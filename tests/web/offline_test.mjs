@@ -36,6 +36,8 @@ import {
 
 // What writes a site's service worker, as the build does.
 const SERVICE_WORKER_SCRIPT = fileURLToPath(new URL("../../web/service_worker.cmake", import.meta.url));
+// And what writes each file's compressed copies beside it.
+const PRECOMPRESS = fileURLToPath(new URL("../../web/precompress.mjs", import.meta.url));
 
 const shared = sharedChromium({ serveSite: false });
 
@@ -131,18 +133,20 @@ test("after one visit, the page opens and converts with no network", async () =>
 const SITE_FILES = fs.readFileSync(options["site-files"], "utf8").split("\n").filter(Boolean);
 
 // Version B of the site, in the scratch folder under `name`: the same site
-// with its title, its style and one of its modules changed, and its service
-// worker written anew, as a build of it would. A file that an older build
-// left in the folder lies beside it.
+// with its title, its style and its script changed, and its service worker
+// written anew, each with its compressed copies, as a build of it would. A
+// file that an older build left in the folder lies beside it.
 function makeVersionB(name) {
   const versionB = path.join(options.scratch, name);
   fs.cpSync(options.site, versionB, { recursive: true });
   const index = path.join(versionB, "index.html");
   fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("<title>", "<title>B "));
-  fs.appendFileSync(path.join(versionB, "style.css"), "body { --version: b; }\n");
-  fs.appendFileSync(path.join(versionB, "terminal_host.mjs"), "// Version B.\n");
+  fs.appendFileSync(path.join(versionB, "page.css"), "body{--version:b}\n");
+  fs.appendFileSync(path.join(versionB, "page.js"), "// Version B.\n");
   fs.writeFileSync(path.join(versionB, "main.js"), "// An older build's module.\n");
   execFileSync(options.cmake, [`-DSITE=${versionB}`, `-DNAMES=${options["site-files"]}`, "-P", SERVICE_WORKER_SCRIPT]);
+  const changed = ["index.html", "page.css", "page.js", "service_worker.js"];
+  execFileSync(process.execPath, [PRECOMPRESS, ...changed.map((file) => path.join(versionB, file))]);
   return versionB;
 }
 
@@ -289,7 +293,7 @@ function writeEarlierSite({ commit, definitions }, folder) {
 // makes for the site at `url`.
 function copyName(folder, url) {
   const worker = fs.readFileSync(path.join(folder, "service_worker.js"), "utf8");
-  return `dec2bin ${url} ${worker.match(/const SITE_VERSION = "([0-9a-f]{16})"/)[1]}`;
+  return `dec2bin ${url} ${worker.match(/const SITE_VERSION ?= ?"([0-9a-f]{16})"/)[1]}`;
 }
 
 // Every copy kept under the origin of `observer`, a page that no worker
