@@ -8,6 +8,7 @@
 // missed.
 //
 //     node bench/web_bench.mjs BUILD_DIR [--chromium CHROMIUM] [--read-after MILLISECONDS]
+//                              [--lighthouse-runs N]
 //
 // BUILD_DIR is the web build's tree (build/web): the site is its site/,
 // whose files its site_files.txt lists, the widget and the tools come from
@@ -15,7 +16,9 @@
 // Chromium's profile and home among them, go into its bench/. With
 // --read-after, each load's figures are read that long after the prompt
 // has shown, not at once: they hold for the moment the prompt showed, and
-// should not move.
+// should not move. Lighthouse runs five times unless told otherwise: CI
+// asks for one, which checks the scores that have bars, and leaves the
+// scores built on timing to a quiet machine.
 //
 // Lighthouse's performance score rests on timing: it simulates a phone from
 // how long the page's tasks took here. A busy machine stretches those tasks
@@ -49,6 +52,7 @@ const { values: options, positionals } = parseArgs({
   options: {
     chromium: { type: "string", default: "/usr/bin/chromium" },
     "read-after": { type: "string", default: "0" },
+    "lighthouse-runs": { type: "string", default: "5" },
   },
 });
 const build = path.resolve(positionals[0]);
@@ -71,7 +75,7 @@ const WORK_BAR = 1.25;
 const LOADS = 41; // of each page, taken in turn
 const WARM_UPS = 3; // of each page, before those
 const SCORE_BAR = 100; // Lighthouse's scores that rest on no timing, in every run
-const LIGHTHOUSE_RUNS = 5;
+const LIGHTHOUSE_RUNS = Number(options["lighthouse-runs"]);
 const CATEGORIES = ["performance", "accessibility", "best-practices", "seo"];
 
 const rows = []; // figure, ours, yardstick, bar, met
