@@ -1,14 +1,10 @@
-// Fetches and compiles the program as soon as the page's script starts,
-// before the terminal opens: index.html has asked for the file already,
-// with the script. The compiled module serves every run.
-//
-// The program is read whole rather than streamed, so that any static host
-// serves it, whatever type it gives.
+// Compiles the program as soon as the page's script starts, before the
+// terminal opens. The build puts the program's WebAssembly into the page's
+// script (esbuild's binary loader), so the browser has it with the script:
+// fetching it instead cost the page's first fetch(), some 15 ms of its main
+// thread before the prompt, on a page whose start costs about a hundred.
+// The compiled module serves every run.
 
-async function compileProgram() {
-  const response = await fetch("dec2bin.wasm");
-  if (!response.ok) throw new Error(`dec2bin.wasm: ${response.status} ${response.statusText}`);
-  return WebAssembly.compile(await response.arrayBuffer());
-}
+import program from "./dec2bin.wasm";
 
-export const compiling = typeof WebAssembly === "object" ? compileProgram() : null;
+export const compiling = typeof WebAssembly === "object" ? WebAssembly.compile(program) : null;

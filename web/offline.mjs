@@ -1,7 +1,12 @@
 // Keeps a copy of the site for use with no network (service_worker.js),
-// once the page is up: it would only slow the first visit down.
+// once the page is up: after the frame that draws the prompt, as it would
+// only slow the first visit down.
 export function keepForOffline() {
-  navigator.serviceWorker?.register("service_worker.js").catch((error) => {
-    console.warn(`dec2bin ne sera pas disponible hors ligne : ${error.message}`);
-  });
+  requestAnimationFrame(() =>
+    setTimeout(() => {
+      navigator.serviceWorker?.register("service_worker.js").catch((error) => {
+        console.warn(`dec2bin ne sera pas disponible hors ligne : ${error.message}`);
+      });
+    }),
+  );
 }

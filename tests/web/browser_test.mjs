@@ -327,7 +327,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
     test("the page comes from the compressed copies beside its files", async () => {
       const { page } = await openAtPrompt(browsers[browserName], server.origin + "/");
       try {
-        for (const address of ["/", "/page.js", "/page.css", "/dec2bin.wasm"]) {
+        for (const address of ["/", "/page.js", "/page.css"]) {
           assert.match(server.encodings.get(address), /^(br|gzip)$/, address);
         }
       } finally {
