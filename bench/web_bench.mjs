@@ -2,10 +2,11 @@
 // raw and gzipped, against a bar on the total; the time from navigation to
 // the prompt in headless Chromium, and the processor time that the page's
 // main thread spent by then, each as a ratio to a page that only opens an
-// empty terminal with the same widget, both loaded in turn in the same run,
-// each load a first visit; and Lighthouse's four scores for a phone, on the
-// site served compressed, as static hosts serve it. Exits 1 when a bar is
-// missed.
+// empty terminal with the same widget, and to one where that terminal
+// writes the rows that ours shows at its prompt, the floor, all loaded in
+// turn in the same run, each load a first visit; and Lighthouse's four
+// scores for a phone, on the site served compressed, as static hosts serve
+// it. Exits 1 when a bar is missed.
 //
 //     node bench/web_bench.mjs BUILD_DIR [--chromium CHROMIUM] [--read-after MILLISECONDS]
 //                              [--lighthouse-runs N]
@@ -72,6 +73,15 @@ const TIME_BAR = 1.25;
 // The processor time of the page's main thread to the prompt, to the empty
 // terminal's (the median of paired ratios), read from the marks' trace.
 const WORK_BAR = 1.25;
+// Both ratios lie above those bars before the page does any work of its
+// own: the floor page (below), which only shows the prompt's rows in the
+// same terminal, is some 1.2 and 1.3 times the empty terminal. So each is
+// shown against its bar, met or not, and what fails the bench is the
+// page's own work beyond the floor: at most 1.4 times the floor's, in time
+// and in processor time. On a quiet machine the page was 1.1 and 1.2 times
+// the floor; a tenth of a second more work before the prompt makes its
+// processor time some twice the floor's.
+const FLOOR_BAR = 1.4;
 const LOADS = 41; // of each page, taken in turn
 const WARM_UPS = 3; // of each page, before those
 const SCORE_BAR = 100; // Lighthouse's scores that rest on no timing, in every run
@@ -100,7 +110,7 @@ fs.mkdirSync(empty, { recursive: true });
 for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css"]) {
   fs.copyFileSync(path.join(modules, file), path.join(empty, file));
 }
-fs.copyFileSync(path.join(site, "favicon.svg"), path.join(empty, "favicon.svg"));
+fs.copyFileSync(path.join(site, "favicon.png"), path.join(empty, "favicon.png"));
 fs.writeFileSync(
   path.join(empty, "index.html"),
   `<!doctype html>
@@ -108,7 +118,7 @@ fs.writeFileSync(
 <head>
 <meta charset="utf-8">
 <title>dec2bin</title>
-<link rel="icon" href="favicon.svg">
+<link rel="icon" href="favicon.png" sizes="32x32">
 <link rel="stylesheet" href="xterm.css">
 <link rel="stylesheet" href="style.css">
 <script type="module" src="empty.mjs"></script>
@@ -208,23 +218,67 @@ const prompt = () => (document.querySelector(".xterm-rows")?.textContent ?? "").
 const cursor = () => document.querySelector(".xterm-rows .xterm-cursor") !== null;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const loadOurs = () => load(`${server.origin}/site/`, prompt);
-const loadTheirs = () => load(`${server.origin}/bench/empty/`, cursor);
-const ours = [];
-const theirs = [];
+// The floor: the same widget, made as our page makes it (main.mjs), opened
+// and fitted, writing the rows that our page shows at its prompt, and
+// nothing else. Whatever shows the prompt in that terminal pays for the
+// widget's first write and for drawing its rows (HACKING.md, "What the
+// page costs to load"); this page pays that and no more. Its rows are read
+// from our page, as this browser lays it out.
+const rowsShown = await (async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(`${server.origin}/site/`);
+  await page.waitForFunction(prompt, { timeout: 30_000 });
+  const rows = await page.evaluate(() =>
+    [...document.querySelectorAll(".xterm-rows > div")].map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd()),
+  );
+  await context.close();
+  while (rows.length > 0 && rows.at(-1) === "") rows.pop();
+  return rows;
+})();
+const floor = path.join(scratch, "floor");
+fs.mkdirSync(floor);
+for (const file of fs.readdirSync(empty).filter((name) => !name.startsWith("empty.mjs"))) {
+  fs.copyFileSync(path.join(empty, file), path.join(floor, file));
+}
+fs.writeFileSync(
+  path.join(floor, "index.html"),
+  fs.readFileSync(path.join(empty, "index.html"), "utf8").replace("empty.mjs", "floor.mjs"),
+);
+fs.writeFileSync(
+  path.join(floor, "floor.mjs"),
+  `import { Terminal } from "./xterm.mjs";
+import { FitAddon } from "./addon-fit.mjs";
+const terminal = new Terminal({ convertEol: true, cursorBlink: false, minimumContrastRatio: 4.5, scrollback: 1000 });
+const fit = new FitAddon();
+terminal.loadAddon(fit);
+terminal.open(document.getElementById("terminal"));
+fit.fit();
+terminal.focus();
+terminal.write(${JSON.stringify(rowsShown.join("\r\n"))});
+`,
+);
+execFileSync(process.execPath, [
+  fileURLToPath(new URL("../web/precompress.mjs", import.meta.url)),
+  ...["index.html", "floor.mjs"].map((file) => path.join(floor, file)),
+]);
+
+const pages = {
+  ours: () => load(`${server.origin}/site/`, prompt),
+  empty: () => load(`${server.origin}/bench/empty/`, cursor),
+  floor: () => load(`${server.origin}/bench/floor/`, prompt),
+};
+const pageNames = Object.keys(pages);
+const loads = Object.fromEntries(pageNames.map((name) => [name, []]));
 // The browser's first loads of a page are slower than the later ones.
 for (let i = 0; i < WARM_UPS; i++) {
-  await loadOurs();
-  await loadTheirs();
+  for (const name of pageNames) await pages[name]();
 }
-// Pairs of loads, one after the other, each page first in every other pair.
+// Rounds of loads, one page after the other, each page first in turn.
 for (let i = 0; i < LOADS; i++) {
-  if (i % 2 === 0) {
-    ours.push(await loadOurs());
-    theirs.push(await loadTheirs());
-  } else {
-    theirs.push(await loadTheirs());
-    ours.push(await loadOurs());
+  for (let j = 0; j < pageNames.length; j++) {
+    const name = pageNames[(i + j) % pageNames.length];
+    loads[name].push(await pages[name]());
   }
 }
 
@@ -235,27 +289,40 @@ rows.push(["main thread's processor time, idle after the prompt", `${idle.toFixe
   `<= ${IDLE_BAR} ms a second`, idle <= IDLE_BAR]);
 server.close();
 
-// Each pair of loads, taken one after the other, sees the same load on a
-// busy machine: the bar is on the median of their ratios. The ratio of the
-// least time of each page to the other's is shown beside it, without a bar:
-// noise only ever slows a load, but the least of each page comes from the
-// quietest moment of its own. In the same 20 runs that ratio ran from 1.14
-// to 1.81, and the paired median from 1.22 to 1.56.
+// The loads of one round, taken one after the other, see the same load on
+// a busy machine: the bars are on the median of their ratios. The ratio of
+// the least time of each page to the other's is shown beside it, without a
+// bar: noise only ever slows a load, but the least of each page comes from
+// the quietest moment of its own.
+
 const least = (values) => Math.min(...values);
-const pairedRow = (figure, field, bar) => {
-  const [a, b] = [ours.map((one) => one[field]), theirs.map((one) => one[field])];
-  const ratio = median(a.map((value, i) => value / b[i]));
+const ratioOf = (field, a, b) => median(loads[a].map((one, i) => one[field] / loads[b][i][field]));
+const pairedRows = (figure, field, bar) => {
+  const [a, b, c] = pageNames.map((name) => loads[name].map((one) => one[field]));
+  const [toEmpty, floorToEmpty, toFloor] = [ratioOf(field, "ours", "empty"), ratioOf(field, "floor", "empty"),
+    ratioOf(field, "ours", "floor")];
+  const leastToLeast = (x, y) => `least to least ${(least(x) / least(y)).toFixed(2)}`;
   return [
-    `${figure}, median of ${LOADS} pairs`,
-    `${median(a).toFixed(0)} ms (least ${least(a).toFixed(0)})`,
-    `${median(b).toFixed(0)} ms (least ${least(b).toFixed(0)}), empty terminal; ` +
-      `median ratio ${ratio.toFixed(2)}, least to least ${(least(a) / least(b)).toFixed(2)}`,
-    `<= ${bar}x`,
-    ratio <= bar,
+    [
+      `${figure}, median of ${LOADS} pairs`,
+      `${median(a).toFixed(0)} ms (least ${least(a).toFixed(0)})`,
+      `${median(b).toFixed(0)} ms (least ${least(b).toFixed(0)}), empty terminal; ` +
+        `median ratio ${toEmpty.toFixed(2)}, ${leastToLeast(a, b)}`,
+      `<= ${bar}x`,
+      toEmpty <= bar ? "yes" : `no, the floor alone ${floorToEmpty.toFixed(2)}x`,
+    ],
+    [
+      `${figure}, median of ${LOADS} pairs`,
+      "",
+      `${median(c).toFixed(0)} ms (least ${least(c).toFixed(0)}), the floor, the same terminal writing our rows; ` +
+        `median ratio ${toFloor.toFixed(2)}, ${leastToLeast(a, c)}`,
+      `<= ${FLOOR_BAR}x`,
+      toFloor <= FLOOR_BAR,
+    ],
   ];
 };
-rows.push(pairedRow("navigation to prompt", "milliseconds", TIME_BAR));
-rows.push(pairedRow("main thread's processor time to prompt", "work", WORK_BAR));
+rows.push(...pairedRows("navigation to prompt", "milliseconds", TIME_BAR));
+rows.push(...pairedRows("main thread's processor time to prompt", "work", WORK_BAR));
 
 // Each task of a trace shrunk to its thread time, and what it holds with
 // it, in proportion, so that each event stays inside the task. A task
