@@ -32,8 +32,9 @@
 // the machine and its load: on one machine of this kind the least total
 // blocking time of five runs was 45 to 120 ms with a build beside the
 // bench; on another, 135 to 142 ms quiet and 152 to 221 ms beside a build.
-// So the bar on the page's work is on its main thread's processor time as a
-// ratio to the empty terminal's, taken in the same run (WORK_BAR).
+// So the bars on the page's work are on its main thread's processor time as
+// ratios to the empty terminal's and to the floor's, taken in the same run
+// (WORK_BAR, FLOOR_BAR).
 // The other three scores do not rest on timing, and every run must reach
 // their bars.
 
@@ -56,6 +57,9 @@ const { values: options, positionals } = parseArgs({
     "lighthouse-runs": { type: "string", default: "5" },
   },
 });
+if (!/^[1-9]\d*$/.test(options["lighthouse-runs"])) {
+  throw new Error(`--lighthouse-runs takes a whole number of runs, at least 1: ${options["lighthouse-runs"]}`);
+}
 const build = path.resolve(positionals[0]);
 const site = path.join(build, "site");
 const modules = path.join(build, "modules");
@@ -63,7 +67,8 @@ const scratch = path.join(build, "bench");
 const nodeModules = path.join(build, "tests", "npm", "node_modules");
 
 // The bars: the site's files, gzipped, and the page's time and work to the
-// prompt, each as a ratio to the empty terminal's, taken in the same run.
+// prompt, each as a ratio to the empty terminal's and to the floor's, taken
+// in the same run.
 // Where they stood, and where the floor of each ratio lies, are told in
 // HACKING.md ("What the page costs to load").
 const SIZE_BAR = 105_000; // bytes, gzipped, for the whole page
@@ -223,19 +228,23 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 // nothing else. Whatever shows the prompt in that terminal pays for the
 // widget's first write and for drawing its rows (HACKING.md, "What the
 // page costs to load"); this page pays that and no more. Its rows are read
-// from our page, as this browser lays it out.
+// from our page, as this browser lays it out, up to the row of its cursor,
+// where the floor's cursor ends too.
 const rowsShown = await (async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.goto(`${server.origin}/site/`);
   await page.waitForFunction(prompt, { timeout: 30_000 });
-  const rows = await page.evaluate(() =>
-    [...document.querySelectorAll(".xterm-rows > div")].map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd()),
-  );
+  const rows = await page.evaluate(() => {
+    const all = [...document.querySelectorAll(".xterm-rows > div")];
+    const cursorRow = all.findIndex((row) => row.querySelector(".xterm-cursor"));
+    return all.slice(0, cursorRow).map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd());
+  });
   await context.close();
-  while (rows.length > 0 && rows.at(-1) === "") rows.pop();
+  if (!rows.join(" ").includes("(0<nombre<255)")) throw new Error(`our page's rows lack the prompt: ${rows}`);
   return rows;
 })();
+const { KEPT_LINES } = await import(pathToFileURL(path.join(modules, "writer.mjs")).href);
 const floor = path.join(scratch, "floor");
 fs.mkdirSync(floor);
 for (const file of fs.readdirSync(empty).filter((name) => !name.startsWith("empty.mjs"))) {
@@ -249,13 +258,13 @@ fs.writeFileSync(
   path.join(floor, "floor.mjs"),
   `import { Terminal } from "./xterm.mjs";
 import { FitAddon } from "./addon-fit.mjs";
-const terminal = new Terminal({ convertEol: true, cursorBlink: false, minimumContrastRatio: 4.5, scrollback: 1000 });
+const terminal = new Terminal({ convertEol: true, cursorBlink: false, minimumContrastRatio: 4.5, scrollback: ${KEPT_LINES} });
 const fit = new FitAddon();
 terminal.loadAddon(fit);
 terminal.open(document.getElementById("terminal"));
 fit.fit();
 terminal.focus();
-terminal.write(${JSON.stringify(rowsShown.join("\r\n"))});
+terminal.write(${JSON.stringify(rowsShown.map((row) => `${row}\r\n`).join(""))});
 `,
 );
 execFileSync(process.execPath, [

@@ -105,6 +105,16 @@ const cases = {
     },
     screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED],
   },
+  // The program's WebAssembly comes in the page's script as base64, which
+  // browsers before 2025 cannot read with Uint8Array.fromBase64.
+  "200 gives 11001000 in a browser without Uint8Array.fromBase64": {
+    prepare: (page) => page.evaluateOnNewDocument(() => delete Uint8Array.fromBase64),
+    async act(page) {
+      await page.keyboard.type("200\n");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, "200", HEADING, "11001000", WAIT],
+  },
   "Backspace takes back what was typed": {
     async act(page) {
       await page.keyboard.type("2051");
