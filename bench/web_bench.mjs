@@ -107,18 +107,19 @@ for (const name of names.sort()) {
 }
 rows.push(["size, the whole page", `${total} B gzipped`, "", `<= ${SIZE_BAR} B`, total <= SIZE_BAR]);
 
-// The yardstick: the same widget, as npm ships it, opened empty, with
-// nothing else; served as the site is, from compressed copies.
-const empty = path.join(scratch, "empty");
-fs.rmSync(scratch, { recursive: true, force: true });
-fs.mkdirSync(empty, { recursive: true });
-for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css"]) {
-  fs.copyFileSync(path.join(modules, file), path.join(empty, file));
-}
-fs.copyFileSync(path.join(site, "favicon.png"), path.join(empty, "favicon.png"));
-fs.writeFileSync(
-  path.join(empty, "index.html"),
-  `<!doctype html>
+// A page of the widget alone, as npm ships it, in `folder` of the scratch
+// folder: the terminal made with `settings`, opened, fitted, focused, and
+// given `text` to write; served as the site is, from compressed copies.
+function terminalPage(folder, settings, text = "") {
+  const pageFolder = path.join(scratch, folder);
+  fs.mkdirSync(pageFolder, { recursive: true });
+  for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css"]) {
+    fs.copyFileSync(path.join(modules, file), path.join(pageFolder, file));
+  }
+  fs.copyFileSync(path.join(site, "favicon.png"), path.join(pageFolder, "favicon.png"));
+  fs.writeFileSync(
+    path.join(pageFolder, "index.html"),
+    `<!doctype html>
 <html lang="fr">
 <head>
 <meta charset="utf-8">
@@ -126,29 +127,33 @@ fs.writeFileSync(
 <link rel="icon" href="favicon.png" sizes="32x32">
 <link rel="stylesheet" href="xterm.css">
 <link rel="stylesheet" href="style.css">
-<script type="module" src="empty.mjs"></script>
+<script type="module" src="terminal.mjs"></script>
 </head>
 <body><div id="terminal"></div></body>
 </html>
 `,
-);
-fs.writeFileSync(
-  path.join(empty, "empty.mjs"),
-  `import { Terminal } from "./xterm.mjs";
+  );
+  fs.writeFileSync(
+    path.join(pageFolder, "terminal.mjs"),
+    `import { Terminal } from "./xterm.mjs";
 import { FitAddon } from "./addon-fit.mjs";
-const terminal = new Terminal({ convertEol: true, cursorBlink: true });
+const terminal = new Terminal(${JSON.stringify(settings)});
 const fit = new FitAddon();
 terminal.loadAddon(fit);
 terminal.open(document.getElementById("terminal"));
 fit.fit();
 terminal.focus();
-`,
-);
+${text ? `terminal.write(${JSON.stringify(text)});\n` : ""}`,
+  );
+  execFileSync(process.execPath, [
+    fileURLToPath(new URL("../web/precompress.mjs", import.meta.url)),
+    ...fs.readdirSync(pageFolder).map((file) => path.join(pageFolder, file)),
+  ]);
+}
 
-execFileSync(process.execPath, [
-  fileURLToPath(new URL("../web/precompress.mjs", import.meta.url)),
-  ...fs.readdirSync(empty).map((file) => path.join(empty, file)),
-]);
+// The yardstick: the same widget, opened empty, with nothing else.
+fs.rmSync(scratch, { recursive: true, force: true });
+terminalPage("empty", { convertEol: true, cursorBlink: true });
 
 // Both pages from one server of the build tree: ours at /site/, the
 // yardstick at /bench/empty/.
@@ -245,32 +250,11 @@ const rowsShown = await (async () => {
   return rows;
 })();
 const { KEPT_LINES } = await import(pathToFileURL(path.join(modules, "writer.mjs")).href);
-const floor = path.join(scratch, "floor");
-fs.mkdirSync(floor);
-for (const file of fs.readdirSync(empty).filter((name) => !name.startsWith("empty.mjs"))) {
-  fs.copyFileSync(path.join(empty, file), path.join(floor, file));
-}
-fs.writeFileSync(
-  path.join(floor, "index.html"),
-  fs.readFileSync(path.join(empty, "index.html"), "utf8").replace("empty.mjs", "floor.mjs"),
+terminalPage(
+  "floor",
+  { convertEol: true, cursorBlink: false, minimumContrastRatio: 4.5, scrollback: KEPT_LINES },
+  rowsShown.map((row) => `${row}\r\n`).join(""),
 );
-fs.writeFileSync(
-  path.join(floor, "floor.mjs"),
-  `import { Terminal } from "./xterm.mjs";
-import { FitAddon } from "./addon-fit.mjs";
-const terminal = new Terminal({ convertEol: true, cursorBlink: false, minimumContrastRatio: 4.5, scrollback: ${KEPT_LINES} });
-const fit = new FitAddon();
-terminal.loadAddon(fit);
-terminal.open(document.getElementById("terminal"));
-fit.fit();
-terminal.focus();
-terminal.write(${JSON.stringify(rowsShown.map((row) => `${row}\r\n`).join(""))});
-`,
-);
-execFileSync(process.execPath, [
-  fileURLToPath(new URL("../web/precompress.mjs", import.meta.url)),
-  ...["index.html", "floor.mjs"].map((file) => path.join(floor, file)),
-]);
 
 const pages = {
   ours: () => load(`${server.origin}/site/`, prompt),
@@ -303,7 +287,6 @@ server.close();
 // the least time of each page to the other's is shown beside it, without a
 // bar: noise only ever slows a load, but the least of each page comes from
 // the quietest moment of its own.
-
 const least = (values) => Math.min(...values);
 const ratioOf = (field, a, b) => median(loads[a].map((one, i) => one[field] / loads[b][i][field]));
 const pairedRows = (figure, field, bar) => {
