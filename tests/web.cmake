@@ -34,10 +34,14 @@ if(NOT python OR NOT NODE)
 endif()
 
 set(web_tests ${CMAKE_CURRENT_SOURCE_DIR}/web)
+# The table of reading cases through pipes, a Node process to a case; every
+# number from 0 to 255 in one Node, each run a fresh instance of the program
+# as on the page.
 add_test(NAME dialogue
     COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/dialogue_test.py --program ${DEC2BIN_MODULES}
-            --node ${NODE} -k Dialogue)
+            --node ${NODE} -k Dialogue.test_reading_cases)
 set_tests_properties(dialogue PROPERTIES TIMEOUT 300)
+add_test(NAME every_number COMMAND ${NODE} ${web_tests}/program_test.mjs ${DEC2BIN_MODULES})
 
 # The tools of the browser tests and of the page's bench (the browsers'
 # driver, axe-core, Lighthouse): the site itself does without them.
