@@ -144,7 +144,11 @@ async function cursorStandsOut(page) {
       cell: { x: cursor.left - left, width: cursor.width },
     };
   });
-  const png = await page.screenshot({ clip, encoding: "base64" });
+  // Taken from the screen as it is: by default, a clipped screenshot sizes
+  // the page to its whole length for the capture, and back. The terminal
+  // follows both resizes and draws its rows again, and a capture taken
+  // while it did so, on a busy machine, showed no cursor.
+  const png = await page.screenshot({ clip, encoding: "base64", captureBeyondViewport: false });
   return page.evaluate(async (data, cell, clipWidth) => {
     const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
     const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));

@@ -293,7 +293,11 @@ test("the steps: French names, headers; axe-core, contrast, 14 px, nothing sidew
 async function cursorStandsOut(page) {
   const cell = await (await page.$(".xterm-rows .xterm-cursor")).boundingBox();
   const clip = { x: cell.x, y: cell.y, width: cell.width * 3, height: cell.height };
-  const png = await page.screenshot({ clip, encoding: "base64" });
+  // Taken from the screen as it is: by default, a clipped screenshot sizes
+  // the page to its whole length for the capture, and back. The terminal
+  // follows both resizes and draws its rows again, and a capture taken
+  // while it did so, on a busy machine, showed no cursor.
+  const png = await page.screenshot({ clip, encoding: "base64", captureBeyondViewport: false });
   const decoder = await shared.browser.newPage();
   try {
     return await decoder.evaluate(async (data, cellWidth) => {
