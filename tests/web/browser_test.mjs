@@ -15,9 +15,9 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { launchChromium, launchFirefox, serve } from "./local_browser.mjs";
+import { launchFirefox } from "./local_browser.mjs";
 import {
   ENDED,
   HEADING,
@@ -33,6 +33,7 @@ import {
   homeListing,
   openAtPrompt,
   options,
+  sharedBrowsers,
   screen,
   sleep,
   transcript,
@@ -41,23 +42,7 @@ import {
   waitForLastRow,
 } from "./page.mjs";
 
-let server;
-let homeBefore;
-const browsers = {};
-
-before(async () => {
-  homeBefore = homeListing();
-  fs.rmSync(options.scratch, { recursive: true, force: true });
-  server = await serve(options.site);
-  const common = { nodeModules: options["node-modules"], scratch: options.scratch, env: fontEnvironment() };
-  browsers.Chromium = await launchChromium({ ...common, chromium: options.chromium });
-  browsers.Firefox = await launchFirefox({ ...common, firefox: options.firefox });
-});
-
-after(async () => {
-  for (const browser of Object.values(browsers)) await browser.close();
-  server?.close();
-});
+const shared = sharedBrowsers({ firefox: true });
 
 // The first instance of the program that the page makes fails, as a trap or
 // a browser short of memory would fail it.
@@ -90,6 +75,9 @@ function failWriteWhenAsked(page) {
     };
   }, PLANTED_IN_WRITE);
 }
+
+// What a browser that cannot compile the program says of it.
+const NOT_COMPILED = "compilation refusee";
 
 // Each case: what the user does on a freshly loaded page, once it shows the
 // prompt (or the line `until`), the whole screen that it ends on, and the
@@ -247,6 +235,21 @@ const cases = {
       "11001000", WAIT],
     errors: [new RegExp(`^Error: ${PLANTED}`)],
   },
+  // A browser that cannot compile the program (WebAssembly turned off by a
+  // policy, or short of memory): the page says so in the terminal, and
+  // nothing else happens.
+  "a program that does not compile is said so": {
+    prepare: (page) => page.evaluateOnNewDocument((message) => {
+      WebAssembly.compile = () => Promise.reject(new Error(message));
+    }, NOT_COMPILED),
+    until: `dec2bin n'a pas pu être chargé (${NOT_COMPILED}).`,
+    async act(page) {
+      await page.keyboard.type("200\n");
+      await sleep(500);
+    },
+    screen: [`dec2bin n'a pas pu être chargé (${NOT_COMPILED}).`],
+    errors: [new RegExp(NOT_COMPILED)],
+  },
 };
 
 // What the steps show for each line typed: the answer's digits, the sum,
@@ -312,8 +315,8 @@ for (const browserName of ["Chromium", "Firefox"]) {
     for (const [name, { prepare, until, act, screen: expected, errors: expectedErrors = [] }] of
       Object.entries(cases)) {
       test(name, async () => {
-        const url = server.origin + "/";
-        const { page, requests, errors } = await openAtPrompt(browsers[browserName], url, { prepare, until });
+        const url = shared.server.origin + "/";
+        const { page, requests, errors } = await openAtPrompt(shared.browsers[browserName], url, { prepare, until });
         try {
           await act(page);
           assert.deepEqual(await screen(page), expected);
@@ -321,7 +324,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
             await page.screenshot({ path: path.join(options.scratch, `${browserName}.png`) });
             first = false;
           }
-          assert.deepEqual(requests.filter((url) => !url.startsWith(server.origin + "/")), [],
+          assert.deepEqual(requests.filter((url) => !url.startsWith(shared.server.origin + "/")), [],
             "asked another host");
           assert.equal(errors.length, expectedErrors.length, `errors in the console: ${errors}`);
           errors.forEach((error, i) => assert.match(error, expectedErrors[i]));
@@ -335,10 +338,10 @@ for (const browserName of ["Chromium", "Firefox"]) {
     // encoding, as hosts that serve the build's copies do: the page works
     // from them.
     test("the page comes from the compressed copies beside its files", async () => {
-      const { page } = await openAtPrompt(browsers[browserName], server.origin + "/");
+      const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
       try {
         for (const address of ["/", "/page.js", "/page.css"]) {
-          assert.match(server.encodings.get(address), /^(br|gzip)$/, address);
+          assert.match(shared.server.encodings.get(address), /^(br|gzip)$/, address);
         }
       } finally {
         await page.close();
@@ -373,7 +376,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
     const browsersKeys = [["F5"], ["F6"], ["Control", "l"], ["Control", "r"], ["Control", "f"], ["Alt", "d"]];
     for (const [state, { reach, last, next }] of Object.entries(states)) {
       test(`${state}, Tab and Shift+Tab leave the terminal, and the browser keeps its keys`, async () => {
-        const { page } = await openAtPrompt(browsers[browserName], server.origin + "/");
+        const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
         try {
           await reach(page);
           // Each key that reaches the window, and whether the page took it
@@ -422,7 +425,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
     }
 
     test("with WCAG's text spacing at 320 px, every row is whole, and the words too", async () => {
-      const { page } = await openAtPrompt(browsers[browserName], server.origin + "/", {
+      const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/", {
         prepare: (page) => page.setViewport({ width: 320, height: 640 }),
       });
       try {
@@ -457,7 +460,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
 
     for (const viewport of [{ width: 900, height: 600 }, { width: 1280, height: 800 }]) {
       test(`at ${viewport.width} px, Tab leads from the terminal to the steps, and a control back`, async () => {
-        const { page, errors } = await openAtPrompt(browsers[browserName], server.origin + "/", {
+        const { page, errors } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/", {
           prepare: (page) => page.setViewport(viewport),
         });
         try {
@@ -498,7 +501,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
     }
 
     test("each answer shows how its digits came, from the program's answer; a refusal shows nothing", async () => {
-      const { page, errors } = await openAtPrompt(browsers[browserName], server.origin + "/");
+      const { page, errors } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
       try {
         for (const [typed, expected] of Object.entries(STEPS)) {
           await page.keyboard.type(`${typed}\n`);
@@ -543,7 +546,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
     });
 
     test("the page is in French, with a title, and the terminal has the focus", async () => {
-      const { page } = await openAtPrompt(browsers[browserName], server.origin + "/");
+      const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
       try {
         assert.equal(await page.$eval("html", (html) => html.lang), "fr");
         assert.match(await page.title(), /dec2bin/);
@@ -568,7 +571,7 @@ for (const percent of [160, 200]) {
       env: fontEnvironment(),
     });
     try {
-      const { page } = await openAtPrompt(browser, server.origin + "/");
+      const { page } = await openAtPrompt(browser, shared.server.origin + "/");
       const [textSize, pixelRatio] = await page.evaluate(() => [
         parseFloat(getComputedStyle(document.body).fontSize),
         window.devicePixelRatio,
@@ -586,5 +589,5 @@ test("the browsers left $HOME alone", () => {
   // Their profiles and homes went into the scratch folder, as they were told.
   assert.ok(fs.existsSync(path.join(options.scratch, "profile")));
   assert.ok(fs.existsSync(path.join(options.scratch, "firefox-profile")));
-  assert.deepEqual(homeListing(), homeBefore);
+  assert.deepEqual(homeListing(), shared.homeBefore);
 });

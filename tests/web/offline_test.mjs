@@ -27,7 +27,7 @@ import {
   heard,
   openAtPrompt,
   options,
-  sharedChromium,
+  sharedBrowsers,
   testHomeLeftAlone,
   transcript,
   waitFor,
@@ -39,7 +39,7 @@ const SERVICE_WORKER_SCRIPT = fileURLToPath(new URL("../../web/service_worker.cm
 // And what writes each file's compressed copies beside it.
 const PRECOMPRESS = fileURLToPath(new URL("../../web/precompress.mjs", import.meta.url));
 
-const shared = sharedChromium({ serveSite: false });
+const shared = sharedBrowsers({ serveSite: false });
 
 // A visit to the site at `url` in a browser context of its own, as a new
 // visitor's, once the page is at its prompt and its service worker holds

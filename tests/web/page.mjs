@@ -9,7 +9,7 @@ import path from "node:path";
 import { after, before, test } from "node:test";
 import { parseArgs } from "node:util";
 
-import { launchChromium, serve } from "./local_browser.mjs";
+import { launchChromium, launchFirefox, serve } from "./local_browser.mjs";
 import { PROMPT, heard } from "./texts.mjs";
 
 // The texts the tests expect.
@@ -161,32 +161,30 @@ export function homeListing() {
   return listing;
 }
 
-// The headless Chromium, and the server of the site, that the tests of a
+// The headless browsers, and the server of the site, that the tests of a
 // file share: started before them, with the scratch folder emptied first,
-// and stopped after them. Their `browser` and `server` are set once the
-// tests begin; `serveSite: false` leaves the serving to each test.
-export function sharedChromium({ serveSite = true } = {}) {
-  const shared = { browser: null, server: null, homeBefore: null };
+// and stopped after them. `browsers` holds Chromium, and Firefox too with
+// `firefox: true`; `browser` is the Chromium. They and `server` are set once
+// the tests begin; `serveSite: false` leaves the serving to each test.
+export function sharedBrowsers({ serveSite = true, firefox = false } = {}) {
+  const shared = { browser: null, browsers: {}, server: null, homeBefore: null };
   before(async () => {
     shared.homeBefore = homeListing();
     fs.rmSync(options.scratch, { recursive: true, force: true });
     if (serveSite) shared.server = await serve(options.site);
-    shared.browser = await launchChromium({
-      nodeModules: options["node-modules"],
-      chromium: options.chromium,
-      scratch: options.scratch,
-      env: fontEnvironment(),
-    });
+    const common = { nodeModules: options["node-modules"], scratch: options.scratch, env: fontEnvironment() };
+    shared.browser = shared.browsers.Chromium = await launchChromium({ ...common, chromium: options.chromium });
+    if (firefox) shared.browsers.Firefox = await launchFirefox({ ...common, firefox: options.firefox });
   });
   after(async () => {
-    await shared.browser?.close();
+    for (const browser of Object.values(shared.browsers)) await browser.close();
     shared.server?.close();
   });
   return shared;
 }
 
 // The last test of a file: its browsers left the user's own home as
-// sharedChromium found it.
+// sharedBrowsers found it.
 export function testHomeLeftAlone(shared) {
   test("the browsers left $HOME alone", () => {
     assert.deepEqual(homeListing(), shared.homeBefore);

@@ -24,7 +24,7 @@ import {
   openAtPrompt,
   options,
   screen,
-  sharedChromium,
+  sharedBrowsers,
   sleep,
   testHomeLeftAlone,
   heard,
@@ -35,7 +35,7 @@ import {
 
 const PHONE = puppeteerFrom(options["node-modules"]).KnownDevices["Pixel 5"];
 
-const shared = sharedChromium();
+const shared = sharedBrowsers();
 
 const open = () =>
   openAtPrompt(shared.browser, shared.server.origin + "/", { prepare: (page) => page.emulate(PHONE) });

@@ -27,7 +27,7 @@ import {
   openAtPrompt,
   options,
   sleep,
-  sharedChromium,
+  sharedBrowsers,
   testHomeLeftAlone,
   waitFor,
   waitForLastLine,
@@ -37,7 +37,7 @@ const AXE = createRequire(path.resolve(options["node-modules"], "..", "package.j
   "axe-core/axe.min.js",
 );
 
-const shared = sharedChromium();
+const shared = sharedBrowsers();
 
 // Before the page loads: a record of every change to its live region, each
 // addition as the lines it holds, and the page's content security policy

@@ -18,20 +18,18 @@
 //                          [--layout-sample]
 
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchChromium, launchFirefox, serve } from "./local_browser.mjs";
 import {
   ENDED,
   ENDED_BY_TAP,
   PROMPT,
   TIMEOUT,
   WAIT,
-  fontEnvironment,
   heard,
   homeListing,
   options,
+  sharedBrowsers,
   transcript,
   waitFor,
 } from "./page.mjs";
@@ -47,23 +45,7 @@ const heightsAt = (width) => [600, 600 + ((width * 37) % 301), 900];
 // the fewest rows: seven rows each, for rows of 17 px or more.
 const RUNS_TO_FILL = 9;
 
-let server;
-let homeBefore;
-const browsers = {};
-
-before(async () => {
-  homeBefore = homeListing();
-  fs.rmSync(options.scratch, { recursive: true, force: true });
-  server = await serve(options.site);
-  const common = { nodeModules: options["node-modules"], scratch: options.scratch, env: fontEnvironment() };
-  browsers.Chromium = await launchChromium({ ...common, chromium: options.chromium });
-  browsers.Firefox = await launchFirefox({ ...common, firefox: options.firefox });
-});
-
-after(async () => {
-  for (const browser of Object.values(browsers)) await browser.close();
-  server?.close();
-});
+const shared = sharedBrowsers({ firefox: true });
 
 // What the page shows, a frame after it has drawn what it was given: the
 // terminal's rows, the row of its cursor, and the boxes that matter, in
@@ -162,7 +144,7 @@ async function resize(page, browserName, width, height) {
 
 // Loads the page afresh on `page` and waits for its prompt.
 async function load(page) {
-  await page.goto(server.origin + "/", { waitUntil: "load" });
+  await page.goto(shared.server.origin + "/", { waitUntil: "load" });
   await waitFor(async () => (await transcript(page)).at(-1) === heard(PROMPT), () => "the prompt did not come");
 }
 
@@ -170,7 +152,7 @@ const CHROMIUM_WIDTHS = options["layout-sample"] ? WINDOW_WIDTHS : PHONE_WIDTHS;
 for (const [browserName, widths] of [["Chromium", CHROMIUM_WIDTHS], ["Firefox", WINDOW_WIDTHS]]) {
   test(`${browserName}, loaded at ${widths.length} widths: the prompt's words whole, no text under the scroll bar`,
     async () => {
-      const page = await browsers[browserName].newPage();
+      const page = await shared.browsers[browserName].newPage();
       const errors = [];
       page.on("pageerror", (error) => errors.push(String(error)));
       try {
@@ -187,7 +169,7 @@ for (const [browserName, widths] of [["Chromium", CHROMIUM_WIDTHS], ["Firefox", 
 
   test(`${browserName}, the terminal full, at ${widths.length} widths and heights from 600 to 900 px: ` +
     "the typing row whole in the window", async () => {
-    const page = await browsers[browserName].newPage();
+    const page = await shared.browsers[browserName].newPage();
     try {
       await resize(page, browserName, widths.at(-1), 900);
       await load(page);
@@ -214,5 +196,5 @@ for (const [browserName, widths] of [["Chromium", CHROMIUM_WIDTHS], ["Firefox", 
 }
 
 test("the browsers left $HOME alone", () => {
-  assert.deepEqual(homeListing(), homeBefore);
+  assert.deepEqual(homeListing(), shared.homeBefore);
 });
