@@ -77,7 +77,7 @@ test("the page's own lines are heard as written, sentences already", () => {
   for (const touchScreen of [true, false]) {
     const lines = pageLines(touchScreen);
     for (const line of [lines.ended(0), lines.ended(1), lines.interrupted, lines.failed(new Error("panne")),
-      lines.notLoaded(new Error("404")), lines.stepsShown]) {
+      lines.notLoaded(new Error("out of memory")), lines.stepsShown]) {
       assert.equal(heard(line), line);
     }
   }

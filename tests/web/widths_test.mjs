@@ -27,9 +27,9 @@ import {
   TIMEOUT,
   WAIT,
   heard,
-  homeListing,
   options,
   sharedBrowsers,
+  testHomeLeftAlone,
   transcript,
   waitFor,
 } from "./page.mjs";
@@ -195,6 +195,4 @@ for (const [browserName, widths] of [["Chromium", CHROMIUM_WIDTHS], ["Firefox", 
   });
 }
 
-test("the browsers left $HOME alone", () => {
-  assert.deepEqual(homeListing(), shared.homeBefore);
-});
+testHomeLeftAlone(shared);

@@ -41,8 +41,9 @@ const PAGE_LINES = [true, false].flatMap((touchScreen) => {
     lines.interrupted,
     lines.failed(new Error("instance refusée")),
     lines.failed(new Error("memory access out of bounds")),
-    lines.notLoaded(new Error("dec2bin.wasm: 404 Not Found")),
-    lines.notLoaded(new Error("NetworkError when attempting to fetch resource.")),
+    // What Chromium and Firefox say of a program they may not compile.
+    lines.notLoaded(new Error("WebAssembly.compile(): Wasm code generation disallowed by embedder")),
+    lines.notLoaded(new Error("call to WebAssembly.compile() blocked by CSP")),
   ];
 });
 
