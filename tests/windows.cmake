@@ -70,9 +70,17 @@ set(program --program $<TARGET_FILE:dec2bin> --wine ${wine})
 if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND wine MATCHES "wine64$")
     set(dialogue_options --pause-in-64-bit-interpreter-if-emulated)
 endif()
+# Every number from 0 to 255 in the program that ships, the 32-bit one; the
+# 64-bit build, the same sources for the same system, runs the table of
+# reading cases, which goes through each of its outcomes.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(dialogue_cases Dialogue)
+else()
+    set(dialogue_cases Dialogue.test_reading_cases)
+endif()
 add_test(NAME wine_dialogue
     COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/dialogue_test.py ${program}
-            ${dialogue_options} -k Dialogue)
+            ${dialogue_options} -k ${dialogue_cases})
 add_test(NAME wine_console
     COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py ${program})
 add_test(NAME wine_zip_package COMMAND ${zip_package} --wine ${wine} -k runs)
