@@ -40,8 +40,8 @@ set(web_tests ${CMAKE_CURRENT_SOURCE_DIR}/web)
 add_test(NAME dialogue
     COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/dialogue_test.py --program ${DEC2BIN_MODULES}
             --node ${NODE} -k Dialogue.test_reading_cases)
-set_tests_properties(dialogue PROPERTIES TIMEOUT 300)
 add_test(NAME every_number COMMAND ${NODE} ${web_tests}/program_test.mjs ${DEC2BIN_MODULES})
+set_tests_properties(dialogue every_number PROPERTIES TIMEOUT 300)
 
 # The tools of the browser tests and of the page's bench (the browsers'
 # driver, axe-core, Lighthouse): the site itself does without them.

@@ -26,7 +26,8 @@ const wasm = await WebAssembly.compile(fs.readFileSync(path.join(modules, "dec2b
 
 // Runs the program once on `input`, which it reads as from a pipe: as many
 // bytes as it asks for, while there are any, then the end of input. Resolves
-// with its status and what it wrote to each output.
+// with its status, what it wrote to each output, and what its runtime said
+// on the console, which Node's host would put on standard output or error.
 async function runOn(input) {
   const bytes = new TextEncoder().encode(input);
   let offset = 0;
@@ -43,15 +44,23 @@ async function runOn(input) {
       written[fd].push(...chunk);
     },
   };
-  const status = await run(wasm, host);
+  const said = [];
+  const consoleAsItWas = { ...console };
+  for (const name of ["log", "info", "warn", "error", "debug"]) console[name] = (...args) => said.push(args.join(" "));
+  let status;
+  try {
+    status = await run(wasm, host);
+  } finally {
+    Object.assign(console, consoleAsItWas);
+  }
   const text = (fd) => new TextDecoder().decode(new Uint8Array(written[fd]));
-  return { status, out: text(1), err: text(2) };
+  return { status, out: text(1), err: text(2), said };
 }
 
 test("every number from 0 to 255: the prompt, the heading and its eight digits, status 0", async () => {
   for (let number = 0; number <= 255; number++) {
     const digits = number.toString(2).padStart(8, "0");
-    assert.deepEqual(await runOn(`${number}\n`), { status: 0, out: `${PROMPT}\n${HEADING}\n${digits}\n`, err: "" },
-      `${number}`);
+    assert.deepEqual(await runOn(`${number}\n`),
+      { status: 0, out: `${PROMPT}\n${HEADING}\n${digits}\n`, err: "", said: [] }, `${number}`);
   }
 });
