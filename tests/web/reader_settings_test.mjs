@@ -202,7 +202,8 @@ async function assertReaderCanUse(page, setting, still) {
   assert.deepEqual(found, [], setting);
   // The cursor shows at one look at least, over a blink. Where it should
   // be still, the page runs no animation on it. (Looks at a still cursor,
-  // in Chromium on a busy machine, now and then missed it in a frame.)
+  // in Chromium on a busy machine, now and then missed it: the screenshot
+  // itself resized the page then, which cursorStandsOut no longer lets it.)
   const looks = [];
   for (let look = 0; look < BLINK_LOOKS; look++) {
     if (look > 0) await sleep(BETWEEN_LOOKS);
