@@ -128,5 +128,9 @@ if(CHROMIUM)
                 --python ${DEBIAN_PYTHON} --espeak ${ESPEAK_NG} --sox ${SOX}
                 --scratch ${CMAKE_CURRENT_BINARY_DIR}/accessibility_events/scratch)
     list(APPEND browser_tests accessibility_events)
-    set_tests_properties(${browser_tests} PROPERTIES TIMEOUT 300)
+    # A bound for a test that hangs, not for a slow one: browser's some
+    # hundred cases take two and a half minutes on a quiet machine, and
+    # grow with the load, as CI's other lane and two busy programs beside
+    # it make them three and a half and more.
+    set_tests_properties(${browser_tests} PROPERTIES TIMEOUT 600)
 endif()
