@@ -4,10 +4,15 @@ reading cases and every accepted number, each line out as soon as it is
 due, and the status 0 whatever becomes of the input and output.
 
     dialogue_test.py --program PROGRAM [--wine WINE [--pause-in-64-bit-interpreter-if-emulated]]
-                     [unittest arguments]
+                     [--reading-cases-only] [unittest arguments]
 
 With --wine, the Windows program runs under wine: its lines end in CR LF,
 and the command interpreter's own wait text follows its last line.
+
+--reading-cases-only leaves out every accepted number, for the builds that
+do not ship: the debug build and the sanitizers' go through each of the
+program's outcomes in the table of reading cases, and the builds that ship
+through every number.
 
 --pause-in-64-bit-interpreter-if-emulated is for the 32-bit program under
 the 64-bit wine. Where the kernel hands 32-bit programs to an emulator, the
@@ -153,6 +158,8 @@ class Dialogue(unittest.TestCase):
                 self.check(result, answer(case.value))
 
     def test_every_accepted_number(self):
+        if program.options.reading_cases_only:
+            self.skipTest("a build that does not ship: the reading cases stand for it")
         numbers = range(256)
         results = run_all((b"%d\n" % n for n in numbers), self.table_command)
         for n, result in zip(numbers, results):
@@ -277,4 +284,6 @@ if __name__ == "__main__":
     parser.add_argument("--pause-in-64-bit-interpreter-if-emulated", action="store_true",
                         help="where 32-bit programs are emulated, hand the table's PAUSE "
                         "to the 64-bit command interpreter")
+    parser.add_argument("--reading-cases-only", action="store_true",
+                        help="leave out every accepted number, for a build that does not ship")
     program.main(parser)

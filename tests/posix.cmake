@@ -19,9 +19,16 @@ else()
 endif()
 
 if(python)
+    # Every number from 0 to 255 in the builds that ship; the debug build and
+    # the sanitizers', the same sources, run the table of reading cases,
+    # which goes through each of the program's outcomes.
+    set(dialogue_options)
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug" OR DEC2BIN_SANITIZERS)
+        set(dialogue_options --reading-cases-only)
+    endif()
     add_test(NAME dialogue
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/dialogue_test.py
-                --program $<TARGET_FILE:dec2bin>)
+                --program $<TARGET_FILE:dec2bin> ${dialogue_options})
     add_test(NAME terminal
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/terminal_test.py
                 --program $<TARGET_FILE:dec2bin>)
