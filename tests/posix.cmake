@@ -84,7 +84,8 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT DEC2BIN_SANITIZERS)
 endif()
 
 # The reader's fuzzer, built with clang. The test runs it over its seeds
-# only; .ci/run fuzzes for a minute, and longer runs are in HACKING.md.
+# only; .ci/run fuzzes for three million runs, and longer runs are in
+# HACKING.md.
 option(DEC2BIN_FUZZ "Build the reader's fuzzer (clang only)" OFF)
 if(DEC2BIN_FUZZ)
     add_executable(read_number_fuzz fuzz/read_number_fuzz.cpp ${PROJECT_SOURCE_DIR}/src/read_number.cpp)
