@@ -287,12 +287,16 @@ const STEPS = {
 };
 
 // Types 200 and Enter at the prompt, and checks every row of the terminal
-// then: its text neither past the terminal's right edge nor above or below
-// its row, and the program's lines broken between words.
+// then, as it is drawn: its text neither past the terminal's right edge nor
+// above or below its row, and the program's lines broken between words.
 async function assertWholeRowsAt200(page) {
   await page.keyboard.type("200\n");
   await waitForLastLine(page, WAIT);
-  const cut = await page.evaluate(() => {
+  const cut = await page.evaluate(async () => {
+    // Two frames: the rows are written, then drawn, and a reader sees what
+    // is drawn. Read at once, on a busy machine, the prompt's first row was
+    // once found cut, in Firefox with the text spacing above.
+    for (let frame = 0; frame < 2; frame++) await new Promise((resolve) => requestAnimationFrame(resolve));
     const screen = document.querySelector(".xterm-screen").getBoundingClientRect();
     return [...document.querySelectorAll(".xterm-rows > div")].flatMap((row) => {
       const text = document.createRange();
