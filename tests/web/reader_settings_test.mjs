@@ -305,10 +305,15 @@ for (const forced of FORCED_COLOURS) {
     test(`Firefox, forced colours ${forced ?? "none"}, text at ${zoom}%: × reduced motion × text spacing, ` +
       "at 320 and 1280 px", async () => {
       for (const motion of MOTIONS) {
+        // A profile of its own for each Firefox: the driver puts a
+        // profile's preferences back as they were once its Firefox has
+        // ended, and a Firefox slow to end (five seconds, on a busy
+        // machine) is left to end by itself, so that a profile used again
+        // could have its new preferences put back under the next Firefox.
         const browser = await launchFirefox({
           nodeModules: options["node-modules"],
           firefox: options.firefox,
-          scratch: path.join(options.scratch, "firefox"),
+          scratch: path.join(options.scratch, `firefox-${forced ?? "none"}-${zoom}-${motion}`),
           prefs: firefoxPreferences(forced, motion, zoom),
           env: fontEnvironment(),
         });
