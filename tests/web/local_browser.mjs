@@ -101,10 +101,12 @@ export function launchChromium({ nodeModules, chromium, scratch, args = [], head
     headless,
     userDataDir: path.resolve(scratch, "profile"),
     env: homeIn(scratch, env),
-    // As root Chromium needs --no-sandbox. Background services would knock
-    // on hosts that a closed network refuses.
+    // As root, and only then, Chromium needs --no-sandbox: for anyone else
+    // it keeps the sandbox that guards the machine from the pages it runs.
+    // Background services would knock on hosts that a closed network
+    // refuses.
     args: [
-      "--no-sandbox",
+      ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
       "--disable-gpu",
       "--disable-background-networking",
       "--disable-component-update",
