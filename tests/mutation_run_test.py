@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """tools/mutation-run's paths, on a scratch tree: a source named by any
 path to it, from any working folder, is changed in the copy only, and
-whatever is not one of the sources is refused. (A whole run builds and
+whatever is not one of the sources is refused; and the tests that its
+--tests picks, counted on this suite's own build. (A whole run builds and
 tests the program once per change: too long for a test.)
 
-    mutation_run_test.py --mutation-run TOOL [unittest arguments]
+    mutation_run_test.py --mutation-run TOOL --build BUILD [unittest arguments]
 """
 
 import argparse
@@ -92,9 +93,23 @@ class Paths(unittest.TestCase):
         self.assertEqual((self.root / "src/main.cpp").read_text(), "src/main.cpp")
 
 
+class TestsPicked(unittest.TestCase):
+    """--tests counted on this suite's own build: a regex that picks no
+    test must be told apart from one that picks some."""
+
+    def test_tests_picked_by_a_regex(self):
+        for regex, picked in [(None, lambda n: n > 1), ("^mutation_run_paths$", lambda n: n == 1),
+                              ("mutation_run|^signal_safety$", lambda n: n == 2),
+                              ("no test has this name", lambda n: n == 0)]:
+            with self.subTest(regex=regex):
+                count = mutation_run.tests_picked(options.build, regex)
+                self.assertTrue(picked(count), f"{count} tests picked")
+
+
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--mutation-run", required=True, help="tools/mutation-run")
+    parser.add_argument("--build", required=True, help="the build tree whose tests are counted")
     options = parse(parser)
     mutation_run = load(options.mutation_run)
     run_tests()

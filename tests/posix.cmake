@@ -46,10 +46,11 @@ if(python)
                         --program $<TARGET_FILE:dec2bin> --preload $<TARGET_FILE:${stand_in}>)
         endforeach()
     endif()
-    # tools/mutation-run's paths, on a scratch tree: it never writes to the sources.
+    # tools/mutation-run's paths, on a scratch tree: it never writes to the sources;
+    # and the tests that its --tests picks, counted on this build.
     add_test(NAME mutation_run_paths
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/mutation_run_test.py
-                --mutation-run ${PROJECT_SOURCE_DIR}/tools/mutation-run)
+                --mutation-run ${PROJECT_SOURCE_DIR}/tools/mutation-run --build ${PROJECT_BINARY_DIR})
     add_test(NAME signal_safety
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/signal_safety_test.py
                 --nm ${CMAKE_NM} --object $<TARGET_OBJECTS:dec2bin_wait>)
