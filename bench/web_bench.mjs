@@ -4,7 +4,9 @@
 // main thread spent by then, each as a ratio to a page that only opens an
 // empty terminal with the same widget, and to one where that terminal
 // writes the rows that ours shows at its prompt, the floor, all loaded in
-// turn in the same run, each load a first visit; and Lighthouse's four
+// turn in the same run, each load a first visit, beside a third yardstick,
+// the floor with the program: the same terminal in which the program runs
+// to its prompt, and nothing else; and Lighthouse's four
 // scores for a phone, on the site served compressed, as static hosts serve
 // it. Exits 1 when a bar is missed.
 //
@@ -80,11 +82,13 @@ const TIME_BAR = 1.25;
 const WORK_BAR = 1.25;
 // Both ratios lie above those bars before the page does any work of its
 // own: the floor page (below), which only shows the prompt's rows in the
-// same terminal, is some 1.2 and 1.3 times the empty terminal. So each is
-// shown against its bar, met or not, and what fails the bench is the
-// page's own work beyond the floor: at most 1.4 times the floor's, in time
-// and in processor time. On a quiet machine the page was 1.1 and 1.2 times
-// the floor; a tenth of a second more work before the prompt makes its
+// same terminal, is some 1.2 and 1.3 times the empty terminal; and with
+// the program run to its prompt in it, and nothing else, some 1.3 and 1.45
+// times, where our page is within a tenth of it. So each is shown against
+// its bar, met or not, and what fails the bench is the page's own work
+// beyond the floor: at most 1.4 times the floor's, in time and in
+// processor time. On a quiet machine the page was 1.1 and 1.2 times the
+// floor; a tenth of a second more work before the prompt makes its
 // processor time some twice the floor's.
 const FLOOR_BAR = 1.4;
 const LOADS = 41; // of each page, taken in turn
@@ -109,11 +113,14 @@ rows.push(["size, the whole page", `${total} B gzipped`, "", `<= ${SIZE_BAR} B`,
 
 // A page of the widget alone, as npm ships it, in `folder` of the scratch
 // folder: the terminal made with `settings`, opened, fitted, focused, and
-// given `text` to write; served as the site is, from compressed copies.
-function terminalPage(folder, settings, text = "") {
+// given `text` to write; with `program`, also the program, compiled as the
+// script starts, as on our page, then run to its read, what it writes
+// written to the terminal as it comes. Served as the site is, from
+// compressed copies.
+function terminalPage(folder, settings, { text = "", program = false } = {}) {
   const pageFolder = path.join(scratch, folder);
   fs.mkdirSync(pageFolder, { recursive: true });
-  for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css"]) {
+  for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css", ...(program ? ["dec2bin.mjs"] : [])]) {
     fs.copyFileSync(path.join(modules, file), path.join(pageFolder, file));
   }
   fs.copyFileSync(path.join(site, "favicon.png"), path.join(pageFolder, "favicon.png"));
@@ -137,19 +144,44 @@ function terminalPage(folder, settings, text = "") {
     path.join(pageFolder, "terminal.mjs"),
     `import { Terminal } from "./xterm.mjs";
 import { FitAddon } from "./addon-fit.mjs";
-const terminal = new Terminal(${JSON.stringify(settings)});
+${program ? programStart : ""}const terminal = new Terminal(${JSON.stringify(settings)});
 const fit = new FitAddon();
 terminal.loadAddon(fit);
 terminal.open(document.getElementById("terminal"));
 fit.fit();
 terminal.focus();
-${text ? `terminal.write(${JSON.stringify(text)});\n` : ""}`,
+${text ? `terminal.write(${JSON.stringify(text)});\n` : ""}${program ? programRun : ""}`,
   );
   execFileSync(process.execPath, [
     fileURLToPath(new URL("../web/precompress.mjs", import.meta.url)),
     ...fs.readdirSync(pageFolder).map((file) => path.join(pageFolder, file)),
   ]);
 }
+
+// The program in a yardstick's script: its WebAssembly in the script, as in
+// our page's, compiled at once; then run with a host that writes what it
+// writes, and never answers its read.
+const programStart = `import createDec2bin from "./dec2bin.mjs";
+const compiling = WebAssembly.compile(
+  Uint8Array.from(atob("${fs.readFileSync(path.join(modules, "dec2bin.wasm")).toString("base64")}"), (c) => c.charCodeAt(0)),
+);
+`;
+const programRun = `const wasm = await compiling;
+const decoder = new TextDecoder();
+const host = {
+  isTerminal: () => true,
+  read: () => new Promise(() => {}),
+  key: () => new Promise(() => {}),
+  write: (fd, bytes) => terminal.write(decoder.decode(bytes, { stream: true })),
+};
+createDec2bin({
+  host,
+  instantiateWasm(imports, receiveInstance) {
+    WebAssembly.instantiate(wasm, imports).then(receiveInstance);
+    return {};
+  },
+}).then((program) => program.ccall("main", "number", [], [], { async: true }));
+`;
 
 // The yardstick: the same widget, opened empty, with nothing else.
 fs.rmSync(scratch, { recursive: true, force: true });
@@ -250,16 +282,18 @@ const rowsShown = await (async () => {
   return rows;
 })();
 const { KEPT_LINES } = await import(pathToFileURL(path.join(modules, "writer.mjs")).href);
-terminalPage(
-  "floor",
-  { convertEol: true, cursorBlink: false, minimumContrastRatio: 4.5, scrollback: KEPT_LINES },
-  rowsShown.map((row) => `${row}\r\n`).join(""),
-);
+const ourSettings = { convertEol: true, cursorBlink: false, minimumContrastRatio: 4.5, scrollback: KEPT_LINES };
+terminalPage("floor", ourSettings, { text: rowsShown.map((row) => `${row}\r\n`).join("") });
+// The floor with the program: whatever page shows dec2bin's prompt runs the
+// program to its read first, and this one does nothing else. What our page
+// costs beyond it is its own: the transcript, the steps, the fitting.
+terminalPage("program", ourSettings, { program: true });
 
 const pages = {
   ours: () => load(`${server.origin}/site/`, prompt),
   empty: () => load(`${server.origin}/bench/empty/`, cursor),
   floor: () => load(`${server.origin}/bench/floor/`, prompt),
+  program: () => load(`${server.origin}/bench/program/`, prompt),
 };
 const pageNames = Object.keys(pages);
 const loads = Object.fromEntries(pageNames.map((name) => [name, []]));
@@ -290,9 +324,10 @@ server.close();
 const least = (values) => Math.min(...values);
 const ratioOf = (field, a, b) => median(loads[a].map((one, i) => one[field] / loads[b][i][field]));
 const pairedRows = (figure, field, bar) => {
-  const [a, b, c] = pageNames.map((name) => loads[name].map((one) => one[field]));
+  const [a, b, c, d] = pageNames.map((name) => loads[name].map((one) => one[field]));
   const [toEmpty, floorToEmpty, toFloor] = [ratioOf(field, "ours", "empty"), ratioOf(field, "floor", "empty"),
     ratioOf(field, "ours", "floor")];
+  const [programToEmpty, toProgram] = [ratioOf(field, "program", "empty"), ratioOf(field, "ours", "program")];
   const leastToLeast = (x, y) => `least to least ${(least(x) / least(y)).toFixed(2)}`;
   return [
     [
@@ -301,7 +336,9 @@ const pairedRows = (figure, field, bar) => {
       `${median(b).toFixed(0)} ms (least ${least(b).toFixed(0)}), empty terminal; ` +
         `median ratio ${toEmpty.toFixed(2)}, ${leastToLeast(a, b)}`,
       `<= ${bar}x`,
-      toEmpty <= bar ? "yes" : `no, the floor alone ${floorToEmpty.toFixed(2)}x`,
+      toEmpty <= bar
+        ? "yes"
+        : `no, the floor alone ${floorToEmpty.toFixed(2)}x, with the program ${programToEmpty.toFixed(2)}x`,
     ],
     [
       `${figure}, median of ${LOADS} pairs`,
@@ -310,6 +347,14 @@ const pairedRows = (figure, field, bar) => {
         `median ratio ${toFloor.toFixed(2)}, ${leastToLeast(a, c)}`,
       `<= ${FLOOR_BAR}x`,
       toFloor <= FLOOR_BAR,
+    ],
+    [
+      `${figure}, median of ${LOADS} pairs`,
+      "",
+      `${median(d).toFixed(0)} ms (least ${least(d).toFixed(0)}), the floor with the program run to its prompt; ` +
+        `median ratio ${toProgram.toFixed(2)}, ${leastToLeast(a, d)}`,
+      "",
+      "",
     ],
   ];
 };
