@@ -80,15 +80,16 @@ const TIME_BAR = 1.25;
 // The processor time of the page's main thread to the prompt, to the empty
 // terminal's (the median of paired ratios), read from the marks' trace.
 const WORK_BAR = 1.25;
-// Both ratios lie above those bars before the page does any work of its
-// own: the floor page (below), which only shows the prompt's rows in the
-// same terminal, is some 1.2 and 1.3 times the empty terminal; and with
-// the program run to its prompt in it, and nothing else, some 1.3 and 1.45
-// times, where our page is within a tenth of it. So each is shown against
-// its bar, met or not, and what fails the bench is the page's own work
-// beyond the floor: at most 1.4 times the floor's, in time and in
-// processor time. On a quiet machine the page was 1.1 and 1.2 times the
-// floor; a tenth of a second more work before the prompt makes its
+// The processor time lies above its bar before the page does any work of
+// its own, and the time near its bar: the floor page (below), which only
+// shows the prompt's rows in the same terminal, is some 1.2 and 1.3 times
+// the empty terminal; with the program started as cheaply as it can be and
+// run to its prompt in it, and nothing else, some 1.25 and 1.35 times,
+// where our page is 1.0 to 1.1 and 1.15 to 1.2 times that. So each is
+// shown against its bar, met or not, and what fails the bench is the
+// page's own work beyond the floor: at most 1.4 times the floor's, in time
+// and in processor time. On a quiet machine the page was 1.1 and 1.2 times
+// the floor; a tenth of a second more work before the prompt makes its
 // processor time some twice the floor's.
 const FLOOR_BAR = 1.4;
 const LOADS = 41; // of each page, taken in turn
@@ -158,16 +159,19 @@ ${text ? `terminal.write(${JSON.stringify(text)});\n` : ""}${program ? programRu
   ]);
 }
 
-// The program in a yardstick's script: its WebAssembly in the script, as in
-// our page's, compiled at once; then run with a host that writes what it
-// writes, and never answers its read.
+// The program in a yardstick's script, started as cheaply as it can be:
+// its WebAssembly in the script, as in our page's, decoded by the
+// browser's own decoder where it has one, as our page's bundle decodes
+// it, and compiled and made at once, on the main thread, where our page
+// compiles it off it; then run with a host that writes what it writes,
+// and never answers its read.
 const programStart = `import createDec2bin from "./dec2bin.mjs";
-const compiling = WebAssembly.compile(
-  Uint8Array.from(atob("${fs.readFileSync(path.join(modules, "dec2bin.wasm")).toString("base64")}"), (c) => c.charCodeAt(0)),
+const base64 = "${fs.readFileSync(path.join(modules, "dec2bin.wasm")).toString("base64")}";
+const wasm = new WebAssembly.Module(
+  Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64) : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)),
 );
 `;
-const programRun = `const wasm = await compiling;
-const decoder = new TextDecoder();
+const programRun = `const decoder = new TextDecoder();
 const host = {
   isTerminal: () => true,
   read: () => new Promise(() => {}),
@@ -176,11 +180,9 @@ const host = {
 };
 createDec2bin({
   host,
-  instantiateWasm(imports, receiveInstance) {
-    WebAssembly.instantiate(wasm, imports).then(receiveInstance);
-    return {};
-  },
-}).then((program) => program.ccall("main", "number", [], [], { async: true }));
+  instantiateWasm: (imports, receiveInstance) => receiveInstance(new WebAssembly.Instance(wasm, imports)),
+})
+  .then((program) => program.ccall("main", "number", [], [], { async: true }));
 `;
 
 // The yardstick: the same widget, opened empty, with nothing else.
@@ -246,9 +248,17 @@ async function load(url, shown) {
   );
   // The page's marks alone: a trace of the tasks of every thread of the
   // browser is some 2 MB a load, and took seconds to stop on a busy machine.
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
   await page.tracing.start({ categories: ["blink.user_timing"] });
   await page.goto(url);
-  await page.waitForFunction(() => window.__shownAt !== undefined, { timeout: 30_000 });
+  try {
+    await page.waitForFunction(() => window.__shownAt !== undefined, { timeout: 30_000 });
+  } catch (error) {
+    throw new Error(`${url} showed no prompt in 30 s${errors.length > 0 ? `: ${errors.join("; ")}` : ""}`, {
+      cause: error,
+    });
+  }
   await new Promise((resolve) => setTimeout(resolve, Number(options["read-after"])));
   const milliseconds = await page.evaluate(() => window.__shownAt);
   const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8"));
