@@ -114,10 +114,9 @@ rows.push(["size, the whole page", `${total} B gzipped`, "", `<= ${SIZE_BAR} B`,
 
 // A page of the widget alone, as npm ships it, in `folder` of the scratch
 // folder: the terminal made with `settings`, opened, fitted, focused, and
-// given `text` to write; with `program`, also the program, compiled as the
-// script starts, as on our page, then run to its read, what it writes
-// written to the terminal as it comes. Served as the site is, from
-// compressed copies.
+// given `text` to write; with `program`, also the program, started as the
+// script starts (below) and run to its read, what it writes written to the
+// terminal as it comes. Served as the site is, from compressed copies.
 function terminalPage(folder, settings, { text = "", program = false } = {}) {
   const pageFolder = path.join(scratch, folder);
   fs.mkdirSync(pageFolder, { recursive: true });
@@ -246,10 +245,11 @@ async function load(url, shown) {
     MADE,
     SHOWN,
   );
-  // The page's marks alone: a trace of the tasks of every thread of the
-  // browser is some 2 MB a load, and took seconds to stop on a busy machine.
+  // What the page throws, for a page that shows no prompt.
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
+  // The page's marks alone: a trace of the tasks of every thread of the
+  // browser is some 2 MB a load, and took seconds to stop on a busy machine.
   await page.tracing.start({ categories: ["blink.user_timing"] });
   await page.goto(url);
   try {
