@@ -99,9 +99,9 @@ async function main() {
     if (!shown) {
       await Promise.race([host.waiting, running.catch(() => null)]);
       refit = show(terminal);
+      keepForOffline(terminal);
       screen.show();
       shown = true;
-      keepForOffline();
     }
     // A run that fails (a trap in the program, an instance that cannot be
     // made) ends like any other, with its own line.

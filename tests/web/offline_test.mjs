@@ -129,6 +129,67 @@ test("after one visit, the page opens and converts with no network", async () =>
   }
 });
 
+// Put into a page before its own scripts: records, as the page registers
+// its service worker, how many frames the browser had drawn since the
+// terminal's rows first held `prompt` (0 or 1: it counts one), or "before
+// the prompt".
+function watchRegistration(prompt) {
+  let frames = "before the prompt";
+  new MutationObserver((_, observer) => {
+    if (!(document.querySelector(".xterm-rows")?.textContent ?? "").includes(prompt)) return;
+    observer.disconnect();
+    frames = 0;
+    requestAnimationFrame(() => frames++);
+  }).observe(document, { childList: true, subtree: true, characterData: true });
+  const register = ServiceWorkerContainer.prototype.register;
+  ServiceWorkerContainer.prototype.register = function (...args) {
+    window.framesAtRegistration = frames;
+    return register.apply(this, args);
+  };
+}
+const registration = (page) =>
+  waitFor(
+    () => page.evaluate(() => window.framesAtRegistration),
+    () => "the page did not register its service worker",
+  );
+
+// Registered sooner, the worker's script and its first fetches of the site
+// take the processor from the terminal's first drawing.
+test("the page keeps its copy a frame after the terminal draws the prompt", async () => {
+  const server = await serve(options.site);
+  const context = await shared.browser.createBrowserContext();
+  try {
+    const prepare = (page) => page.evaluateOnNewDocument(watchRegistration, PROMPT);
+    const { page, errors } = await openAtPrompt(context, server.origin + "/", { prepare });
+    assert.equal(await registration(page), 1);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    server.close();
+  }
+});
+
+// A tab out of sight draws no frames: the copy cannot wait for one.
+test("in a tab out of sight, the page keeps its copy all the same", async () => {
+  const server = await serve(options.site);
+  const context = await shared.browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(watchRegistration, PROMPT);
+    await (await context.newPage()).bringToFront();
+    await page.goto(server.origin + "/", { waitUntil: "load" });
+    assert.equal(await page.evaluate(() => document.visibilityState), "hidden");
+    assert.equal(await registration(page), "before the prompt");
+    await waitFor(
+      () => page.evaluate(async () => (await navigator.serviceWorker.ready).active !== null),
+      () => "the service worker did not start",
+    );
+  } finally {
+    await context.close();
+    server.close();
+  }
+});
+
 // The site's files, as the build lists them.
 const SITE_FILES = fs.readFileSync(options["site-files"], "utf8").split("\n").filter(Boolean);
 
