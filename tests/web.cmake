@@ -59,6 +59,10 @@ foreach(module writer terminal_host keys steps transcript_lines speech)
     set_tests_properties(${module} PROPERTIES ENVIRONMENT NODE_PATH=${tools}/node_modules TIMEOUT 300)
 endforeach()
 
+# When the page registers its service worker, in a page of the test's own:
+# its terminal's events, its visibility, the browser's frames and timers.
+add_test(NAME keep_for_offline COMMAND ${NODE} ${web_tests}/keep_for_offline_test.mjs)
+
 # The site as built: each file's compressed copies, and the source maps.
 add_test(NAME built_site
     COMMAND ${NODE} ${web_tests}/built_site_test.mjs --site ${DEC2BIN_SITE} --site-files ${DEC2BIN_SITE_FILES})

@@ -131,8 +131,8 @@ test("after one visit, the page opens and converts with no network", async () =>
 
 // Put into a page before its own scripts: records, as the page registers
 // its service worker, how many frames the browser had drawn since the
-// terminal's rows first held `prompt` (0 or 1: it counts one), or "before
-// the prompt".
+// terminal's rows first held `prompt` (it counts one: 0, or 1 for one or
+// more), or "before the prompt".
 function watchRegistration(prompt) {
   let frames = "before the prompt";
   new MutationObserver((_, observer) => {
@@ -147,11 +147,14 @@ function watchRegistration(prompt) {
     return register.apply(this, args);
   };
 }
-const registration = (page) =>
-  waitFor(
-    () => page.evaluate(() => window.framesAtRegistration),
-    () => "the page did not register its service worker",
-  );
+// What watchRegistration recorded, once the page has registered its worker.
+const registration = async (page) =>
+  (
+    await waitFor(
+      () => page.evaluate(() => "framesAtRegistration" in window && [window.framesAtRegistration]),
+      () => "the page did not register its service worker",
+    )
+  )[0];
 
 // Registered sooner, the worker's script and its first fetches of the site
 // take the processor from the terminal's first drawing.

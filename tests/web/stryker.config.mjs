@@ -1,10 +1,10 @@
-// Stryker's mutation testing of the page's modules that need no browser,
-// against their tests under Node: run from the source tree's top (see
+// Stryker's mutation testing of the page's modules that are tested under Node,
+// without a browser, against those tests: run from the source tree's top (see
 // HACKING.md), it changes their code a mutant at a time, in a copy under
 // build/web/stryker, and reports there which changes no test noticed.
 export default {
   mutate: ["web/writer.mjs", "web/terminal_host.mjs", "web/keys.mjs", "web/steps.mjs", "web/transcript_lines.mjs",
-    "web/speech.mjs"],
+    "web/speech.mjs", "web/offline.mjs"],
   testRunner: "tap",
   tap: {
     testFiles: [
@@ -14,6 +14,7 @@ export default {
       "tests/web/steps_test.mjs",
       "tests/web/transcript_lines_test.mjs",
       "tests/web/speech_test.mjs",
+      "tests/web/keep_for_offline_test.mjs",
     ],
   },
   // Each test file is a test to Stryker: a mutant runs only the files that
