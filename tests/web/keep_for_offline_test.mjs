@@ -37,8 +37,8 @@ function pageWorld(visibility) {
   const saved = ["document", "navigator", "requestAnimationFrame", "setTimeout"].map((name) => [name,
     Object.getOwnPropertyDescriptor(globalThis, name)]);
   const listeners = { parse: [], draw: [], visibility: new Set() };
-  let frameCallbacks = [];
-  let timers = [];
+  // What the browser runs at its next frame, and its timers due.
+  const queued = { frame: [], timers: [] };
   const registered = []; // the scripts registered, in order
   const event = (list) => (listener) => {
     list.push(listener);
@@ -53,9 +53,15 @@ function pageWorld(visibility) {
   const define = (name, value) => Object.defineProperty(globalThis, name, { value, configurable: true, writable: true });
   define("document", document);
   define("navigator", { serviceWorker: { register: (script) => (registered.push(script), Promise.resolve()) } });
-  define("requestAnimationFrame", (callback) => frameCallbacks.push(callback));
-  define("setTimeout", (callback) => timers.push(callback));
+  define("requestAnimationFrame", (callback) => queued.frame.push(callback));
+  define("setTimeout", (callback) => queued.timers.push(callback));
   const fire = (list) => [...list].forEach((listener) => listener());
+  // Those queued until now: what they queue waits for the next time.
+  const runQueued = (name) => {
+    const due = queued[name];
+    queued[name] = [];
+    fire(due);
+  };
   const becomes = (state) => {
     document.visibilityState = state;
     fire(listeners.visibility);
@@ -63,16 +69,8 @@ function pageWorld(visibility) {
   const steps = {
     parse: () => fire(listeners.parse),
     draw: () => fire(listeners.draw),
-    frame: () => {
-      const due = frameCallbacks;
-      frameCallbacks = [];
-      due.forEach((callback) => callback());
-    },
-    timers: () => {
-      const due = timers;
-      timers = [];
-      due.forEach((callback) => callback());
-    },
+    frame: () => runQueued("frame"),
+    timers: () => runQueued("timers"),
     hidden: () => becomes("hidden"),
     shown: () => becomes("visible"),
   };
