@@ -85,7 +85,7 @@ const WORK_BAR = 1.25;
 // shows the prompt's rows in the same terminal, is some 1.2 and 1.3 times
 // the empty terminal; with the program started as cheaply as it can be and
 // run to its prompt in it, and nothing else, some 1.25 and 1.35 times,
-// where our page is 1.0 to 1.1 and 1.15 to 1.2 times that. So each is
+// where our page is 1.0 to 1.15 and 1.15 to 1.2 times that. So each is
 // shown against its bar, met or not, and what fails the bench is the
 // page's own work beyond the floor: at most 1.4 times the floor's, in time
 // and in processor time. On a quiet machine the page was 1.1 and 1.2 times
