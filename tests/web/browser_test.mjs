@@ -559,6 +559,32 @@ for (const browserName of ["Chromium", "Firefox"]) {
         await page.close();
       }
     });
+
+    // Firefox draws scroll bars that take room, as on Windows; headless
+    // Chromium draws none, so there this holds whatever the page does.
+    test("no scroll bar shows but the terminal's own", async () => {
+      const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
+      try {
+        const scrollBars = await page.evaluate(() =>
+          // What a scroll bar takes of each box that scrolls: its room less
+          // its borders and what is inside them.
+          [document.documentElement, ...document.querySelectorAll("#terminal, #terminal *")].flatMap((element) => {
+            const style = getComputedStyle(element);
+            if (![style.overflowX, style.overflowY].some((overflow) => /scroll|auto/.test(overflow))) return [];
+            const across = parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth);
+            const down = parseFloat(style.borderTopWidth) + parseFloat(style.borderBottomWidth);
+            const taken = [
+              element.offsetWidth - across - element.clientWidth,
+              element.offsetHeight - down - element.clientHeight,
+            ];
+            return taken.some((pixels) => pixels >= 1) ? [`${element.className}: ${taken} px`] : [];
+          }),
+        );
+        assert.deepEqual(scrollBars, []);
+      } finally {
+        await page.close();
+      }
+    });
   });
 }
 
