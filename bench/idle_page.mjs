@@ -30,28 +30,38 @@ const END = "dec2bin bench: idle to";
 // IDLE_MILLISECONDS that follow the prompt of the page at `url`, opened in
 // a context of its own of `browser`. `prompted()`, run in the page, tells
 // when the prompt is there. Two marks bound the time, stamped with the
-// thread's own processor clock in a trace: the second is set by the page's
-// own timer, on the same thread, so no request from the bench, which would
-// wait behind the page's tasks, lies in between.
+// thread's own processor clock in a trace. The first is stamped as the
+// prompt comes into the terminal's rows, where the web bench's loads stop
+// (web_bench.mjs), so that no work of the page's falls between the two:
+// the drawing of the prompt counts here, and whatever the page does
+// straight after it. The second is stamped by a timer that the first
+// starts, on the same thread, so that no request from the bench, which
+// would wait behind the page's tasks, lies in between.
 export async function idleWork(browser, url, prompted) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.setViewport({ width: 1280, height: 800 });
-    await page.goto(url);
-    await page.waitForFunction(prompted, { timeout: 30_000 });
-    await page.tracing.start({ categories: ["blink.user_timing"] });
-    await page.evaluate(
-      (start, end, milliseconds) => {
-        performance.mark(start);
-        window.__idleOver = new Promise((resolve) =>
-          setTimeout(() => resolve(performance.mark(end)), milliseconds),
-        );
+    await page.evaluateOnNewDocument(
+      (test, start, end, milliseconds) => {
+        const holds = new Function(`return (${test})();`);
+        new MutationObserver((_, observer) => {
+          if (!holds()) return;
+          observer.disconnect();
+          performance.mark(start);
+          window.__idleOver = new Promise((resolve) =>
+            setTimeout(() => resolve(performance.mark(end)), milliseconds),
+          );
+        }).observe(document, { childList: true, subtree: true, characterData: true });
       },
+      prompted.toString(),
       START,
       END,
       IDLE_MILLISECONDS,
     );
+    await page.tracing.start({ categories: ["blink.user_timing"] });
+    await page.goto(url);
+    await page.waitForFunction(() => window.__idleOver !== undefined, { timeout: 30_000 });
     await page.evaluate(() => window.__idleOver.then(() => true));
     const { traceEvents } = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8"));
     const [start, end] = [START, END].map((name) => traceEvents.find((event) => event.name === name));
