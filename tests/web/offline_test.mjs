@@ -308,6 +308,43 @@ test("a new version's copy holds its own files, where the browser kept the old o
   }
 });
 
+// The site, in the scratch folder under `name`, with its style changed on
+// the way, as a cache between the site and the browser might hand out a
+// file that is not this version's: its worker still lists the file that
+// the build made.
+function makeChangedOnTheWay(name) {
+  const site = path.join(options.scratch, name);
+  fs.cpSync(options.site, site, { recursive: true });
+  fs.appendFileSync(path.join(site, "page.css"), "body{--changed:1}\n");
+  execFileSync(process.execPath, [PRECOMPRESS, path.join(site, "page.css")]);
+  return site;
+}
+
+test("a file that is not the one the build made keeps the worker from installing, and no copy is kept", async () => {
+  const server = await serve(makeChangedOnTheWay("changed-on-the-way"));
+  const context = await shared.browser.createBrowserContext();
+  try {
+    const { page } = await openAtPrompt(context, server.origin + "/");
+    // The page's worker, followed to the end of its install: registering
+    // the same script again joins the install under way, or makes another.
+    const [state, copies] = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.register("service_worker.js");
+      const worker = registration.installing ?? registration.waiting ?? registration.active;
+      const ended = () => worker.state === "redundant" || worker.state === "activated";
+      if (!ended()) {
+        await new Promise((resolve) => worker.addEventListener("statechange", () => ended() && resolve()));
+      }
+      return [worker.state, await caches.keys()];
+    });
+    assert.deepEqual([state, copies], ["redundant", []]);
+    // Online, the page works all the same.
+    await convert(page);
+  } finally {
+    await context.close();
+    server.close();
+  }
+});
+
 test("two sites under one host each keep their own copy", async () => {
   const host = path.join(options.scratch, "host");
   for (const folder of ["dec2bin", "dec2bin-test"]) {
