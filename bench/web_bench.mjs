@@ -90,7 +90,7 @@ const WORK_BAR = 1.25;
 // page's own work beyond the floor: at most 1.4 times the floor's, in time
 // and in processor time. On a quiet machine the page was 1.1 and 1.2 times
 // the floor; a tenth of a second more work before the prompt makes its
-// processor time some twice the floor's.
+// processor time some four times the floor's.
 const FLOOR_BAR = 1.4;
 const LOADS = 41; // of each page, taken in turn
 const WARM_UPS = 3; // of each page, before those
