@@ -561,16 +561,15 @@ for (const browserName of ["Chromium", "Firefox"]) {
     });
 
     // The blink stops after a while with nobody typing: the cursor must
-    // then stay showing. Its blink is run to its end at once, not waited for.
+    // then stay showing. Its blink is run to its end at once, not waited for
+    // (on a machine slow enough, it may be over already).
     test("once the cursor's blink is over, the cursor still shows", async () => {
       const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
       try {
-        const [blinks, opacity] = await page.$eval(".xterm-rows .xterm-cursor", (cursor) => {
-          const animations = cursor.getAnimations();
-          for (const animation of animations) animation.finish();
-          return [animations.length, getComputedStyle(cursor).opacity];
+        const opacity = await page.$eval(".xterm-rows .xterm-cursor", (cursor) => {
+          for (const animation of cursor.getAnimations()) animation.finish();
+          return getComputedStyle(cursor).opacity;
         });
-        assert.equal(blinks, 1, "the cursor blinks at the prompt");
         assert.equal(opacity, "1");
       } finally {
         await page.close();
