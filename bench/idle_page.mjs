@@ -17,6 +17,7 @@ import { parseArgs } from "node:util";
 import { pathToFileURL } from "node:url";
 
 import { launchChromium, serve } from "../tests/web/local_browser.mjs";
+import { between, markWhenShown, shownAt } from "./page_marks.mjs";
 
 // Milliseconds of the main thread's processor time a second, at most.
 export const IDLE_BAR = 5;
@@ -30,45 +31,37 @@ const END = "dec2bin bench: idle to";
 // IDLE_MILLISECONDS that follow the prompt of the page at `url`, opened in
 // a context of its own of `browser`. `prompted()`, run in the page, tells
 // when the prompt is there. Two marks bound the time, stamped with the
-// thread's own processor clock in a trace. The first is stamped as the
-// prompt comes into the terminal's rows, where the web bench's loads stop
-// (web_bench.mjs), so that no work of the page's falls between the two:
-// the drawing of the prompt counts here, and whatever the page does
-// straight after it. The second is stamped by a timer that the first
-// starts, on the same thread, so that no request from the bench, which
-// would wait behind the page's tasks, lies in between.
+// thread's own processor clock in a trace (page_marks.mjs). The first is
+// stamped as the prompt comes into the terminal's rows, as the web bench's
+// loads stop, so that no work of the page's falls between the two: the
+// drawing of the prompt counts here, and whatever the page does straight
+// after it. The second is stamped by the page's own timer, on the same
+// thread, so that it waits behind none of the page's tasks that a request
+// from the bench would.
 export async function idleWork(browser, url, prompted) {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.setViewport({ width: 1280, height: 800 });
-    await page.evaluateOnNewDocument(
-      (test, start, end, milliseconds) => {
-        const holds = new Function(`return (${test})();`);
-        new MutationObserver((_, observer) => {
-          if (!holds()) return;
-          observer.disconnect();
-          performance.mark(start);
-          window.__idleOver = new Promise((resolve) =>
-            setTimeout(() => resolve(performance.mark(end)), milliseconds),
-          );
-        }).observe(document, { childList: true, subtree: true, characterData: true });
-      },
-      prompted.toString(),
-      START,
-      END,
-      IDLE_MILLISECONDS,
-    );
+    await markWhenShown(page, prompted, START);
     await page.tracing.start({ categories: ["blink.user_timing"] });
     await page.goto(url);
-    await page.waitForFunction(() => window.__idleOver !== undefined, { timeout: 30_000 });
-    await page.evaluate(() => window.__idleOver.then(() => true));
+    const start = await shownAt(page, 30_000);
+    // The end, IDLE_MILLISECONDS after the start by the page's own clock.
+    await page.evaluate(
+      (end, at) =>
+        new Promise((resolve) =>
+          setTimeout(() => {
+            performance.mark(end);
+            resolve();
+          }, at - performance.now()),
+        ),
+      END,
+      start + IDLE_MILLISECONDS,
+    );
     const { traceEvents } = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8"));
-    const [start, end] = [START, END].map((name) => traceEvents.find((event) => event.name === name));
-    if (!start?.tts || !end?.tts || start.tid !== end.tid) {
-      throw new Error("the trace lacks the idle marks, or their thread's processor time");
-    }
-    return (end.tts - start.tts) / 1000 / ((end.ts - start.ts) / 1_000_000);
+    const { work, span } = between(traceEvents, START, END);
+    return work / (span / 1000);
   } finally {
     await context.close();
   }

@@ -49,7 +49,8 @@ import { parseArgs } from "node:util";
 import zlib from "node:zlib";
 
 import { launchChromium, serve } from "../tests/web/local_browser.mjs";
-import { IDLE_BAR, idleWork } from "./idle_page.mjs";
+import { IDLE_BAR, idleWork, prompted } from "./idle_page.mjs";
+import { between, markWhenShown, shownAt } from "./page_marks.mjs";
 
 const { values: options, positionals } = parseArgs({
   allowPositionals: true,
@@ -199,25 +200,16 @@ const MADE = "dec2bin bench: document made";
 const SHOWN = "dec2bin bench: shown";
 
 // The milliseconds of processor time that the page's main thread spent from
-// the mark MADE to the mark SHOWN, in a trace's `events`: the trace stamps
-// each mark with the thread's own processor clock, as the system counts it
-// for that thread, at that instant. The browser's own count, the
-// Performance domain's TaskDuration in thread ticks, sums the thread's
-// tasks on the same clock, and came within a few milliseconds of this
-// between the same marks; but it is read by a request that reaches the
-// page's thread after the prompt, however soon it is sent, even on the
-// page's own signal: after the tasks queued there before it, and on a busy
-// machine after the cursor's first blinks too, some 50 ms of work a second
-// on either page. Read that way the figure grew with the wait; read from
-// the marks, it is what it was at the prompt, whenever it is read.
-function workBetweenMarks(events) {
-  const [made, shown] = [MADE, SHOWN].map((name) => events.find((event) => event.name === name));
-  if (!made || !shown) throw new Error("the trace lacks the bench's marks");
-  if (made.pid !== shown.pid || made.tid !== shown.tid || made.tts === undefined || shown.tts === undefined) {
-    throw new Error("the bench's marks are not stamped with one thread's processor time");
-  }
-  return (shown.tts - made.tts) / 1000;
-}
+// the mark MADE to the mark SHOWN, read from those marks in a trace
+// (page_marks.mjs). The browser's own count, the Performance domain's
+// TaskDuration in thread ticks, sums the thread's tasks on the same clock,
+// and came within a few milliseconds of this between the same marks; but
+// it is read by a request that reaches the page's thread after the prompt,
+// however soon it is sent, even on the page's own signal: after the tasks
+// queued there before it, and on a busy machine after the cursor's first
+// blinks too, some 50 ms of work a second on either page. Read that way the
+// figure grew with the wait; read from the marks, it is what it was at the
+// prompt, whenever it is read.
 
 // Milliseconds from navigation to the moment `shown` first holds, seen by an
 // observer put in the page before any of its own scripts run, and the
@@ -230,21 +222,8 @@ function workBetweenMarks(events) {
 async function load(url, shown) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.evaluateOnNewDocument(
-    (test, made, shownMark) => {
-      performance.mark(made);
-      const holds = new Function(`return (${test})();`);
-      new MutationObserver((_, observer) => {
-        if (window.__shownAt === undefined && holds()) {
-          window.__shownAt = performance.mark(shownMark).startTime;
-          observer.disconnect();
-        }
-      }).observe(document, { childList: true, subtree: true, characterData: true });
-    },
-    shown.toString(),
-    MADE,
-    SHOWN,
-  );
+  await page.evaluateOnNewDocument((made) => performance.mark(made), MADE);
+  await markWhenShown(page, shown, SHOWN);
   // What the page throws, for a page that shows no prompt.
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
@@ -252,21 +231,20 @@ async function load(url, shown) {
   // browser is some 2 MB a load, and took seconds to stop on a busy machine.
   await page.tracing.start({ categories: ["blink.user_timing"] });
   await page.goto(url);
+  let milliseconds;
   try {
-    await page.waitForFunction(() => window.__shownAt !== undefined, { timeout: 30_000 });
+    milliseconds = await shownAt(page, 30_000);
   } catch (error) {
     throw new Error(`${url} showed no prompt in 30 s${errors.length > 0 ? `: ${errors.join("; ")}` : ""}`, {
       cause: error,
     });
   }
   await new Promise((resolve) => setTimeout(resolve, Number(options["read-after"])));
-  const milliseconds = await page.evaluate(() => window.__shownAt);
   const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8"));
   await context.close();
-  return { milliseconds, work: workBetweenMarks(trace.traceEvents) };
+  return { milliseconds, work: between(trace.traceEvents, MADE, SHOWN).work };
 }
 
-const prompt = () => (document.querySelector(".xterm-rows")?.textContent ?? "").includes("(0<nombre<255)");
 const cursor = () => document.querySelector(".xterm-rows .xterm-cursor") !== null;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -281,7 +259,7 @@ const rowsShown = await (async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.goto(`${server.origin}/site/`);
-  await page.waitForFunction(prompt, { timeout: 30_000 });
+  await page.waitForFunction(prompted, { timeout: 30_000 });
   const rows = await page.evaluate(() => {
     const all = [...document.querySelectorAll(".xterm-rows > div")];
     const cursorRow = all.findIndex((row) => row.querySelector(".xterm-cursor"));
@@ -300,10 +278,10 @@ terminalPage("floor", ourSettings, { text: rowsShown.map((row) => `${row}\r\n`).
 terminalPage("program", ourSettings, { program: true });
 
 const pages = {
-  ours: () => load(`${server.origin}/site/`, prompt),
+  ours: () => load(`${server.origin}/site/`, prompted),
   empty: () => load(`${server.origin}/bench/empty/`, cursor),
-  floor: () => load(`${server.origin}/bench/floor/`, prompt),
-  program: () => load(`${server.origin}/bench/program/`, prompt),
+  floor: () => load(`${server.origin}/bench/floor/`, prompted),
+  program: () => load(`${server.origin}/bench/program/`, prompted),
 };
 const pageNames = Object.keys(pages);
 const loads = Object.fromEntries(pageNames.map((name) => [name, []]));
@@ -321,7 +299,7 @@ for (let i = 0; i < LOADS; i++) {
 
 // The page left alone after its prompt (idle_page.mjs): its cursor
 // showing, and its main thread all but still.
-const idle = await idleWork(browser, `${server.origin}/site/`, prompt);
+const idle = await idleWork(browser, `${server.origin}/site/`, prompted);
 rows.push(["main thread's processor time, idle after the prompt", `${idle.toFixed(2)} ms a second`, "",
   `<= ${IDLE_BAR} ms a second`, idle <= IDLE_BAR]);
 server.close();
