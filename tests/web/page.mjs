@@ -24,7 +24,7 @@ export const TIMEOUT = 10_000;
 //                   [--site-files LIST] [--python PYTHON] [--font FAMILY] [--layout-sample]
 //                   [--espeak ESPEAK_NG] [--sox SOX]
 //
-// --layout-sample asks the tests of the terminal's layout (widths,
+// --layout-sample asks the tests of the console's layout (widths,
 // reader_settings) for a sample of their cases, those that move the layout:
 // as CI runs them in the fonts besides the machine's.
 export const options = parseArgs({
@@ -45,8 +45,8 @@ export const options = parseArgs({
 }).values;
 
 // The environment in which the browsers take the family given with --font
-// as the monospace font (and as Courier, which the terminal asks for
-// first), through a fontconfig file of their own in the scratch folder;
+// as the monospace font (and as Courier), through a fontconfig file of
+// their own in the scratch folder;
 // none without --font, where they take the machine's. A family that
 // fontconfig does not have would silently give another font: it fails.
 export function fontEnvironment() {
@@ -85,20 +85,36 @@ export async function waitFor(holds, describe, timeout = TIMEOUT) {
   }
 }
 
-// What the terminal shows, row by row, without the empty rows at its end.
+// What the console shows, line by line: the text of #console, without the
+// line being typed in its input, nor the empty line after its last line
+// break.
 export async function screen(page) {
-  const rows = await page.$$eval(".xterm-rows > div", (divs) =>
-    divs.map((div) => div.textContent.replace(/\u00a0/g, " ").trimEnd()),
-  );
-  while (rows.length > 0 && rows[rows.length - 1] === "") rows.pop();
-  return rows;
+  const lines = (await page.$eval("#console", (console) => console.textContent)).split("\n");
+  if (lines.at(-1) === "") lines.pop();
+  return lines;
 }
 
-// Waits until the screen's last row is `last`; fails with the screen.
+// The console's text as the program wrote it: without the lines typed,
+// which the console echoes, nor the page's own lines.
+export function programOutput(page) {
+  return page.$eval("#console", (console) => {
+    const pieces = document.createTreeWalker(console, NodeFilter.SHOW_TEXT);
+    let text = "";
+    while (pieces.nextNode()) {
+      if (!pieces.currentNode.parentElement.closest(".typed, .page")) text += pieces.currentNode.data;
+    }
+    return text;
+  });
+}
+
+// What the input holds: the line being typed.
+export const typedLine = (page) => page.$eval("#line", (input) => input.value);
+
+// Waits until the console's last line is `last`; fails with the console.
 export function waitForLastRow(page, last) {
   return waitFor(
     async () => (await screen(page)).at(-1) === last,
-    async () => `waited for "${last}"; the screen shows:\n${(await screen(page)).join("\n")}`,
+    async () => `waited for "${last}"; the console shows:\n${(await screen(page)).join("\n")}`,
   );
 }
 
@@ -109,8 +125,7 @@ export function transcript(page) {
       .map((line) => line.textContent));
 }
 
-// Waits until the transcript's last line is `last` (as heard): on a narrow
-// screen, the terminal wraps the long lines over several rows.
+// Waits until the transcript's last line is `last` (as heard).
 export function waitForLastLine(page, last) {
   return waitFor(
     async () => (await transcript(page)).at(-1) === heard(last),
