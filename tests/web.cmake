@@ -116,7 +116,8 @@ if(CHROMIUM)
                 --scratch ${CMAKE_CURRENT_BINARY_DIR}/phone)
     add_test(NAME offline
         COMMAND ${NODE} ${web_tests}/offline_test.mjs ${browser_test_arguments}
-                --cmake ${CMAKE_COMMAND} --site-files ${DEC2BIN_SITE_FILES} --scratch ${CMAKE_CURRENT_BINARY_DIR}/offline)
+                --cmake ${CMAKE_COMMAND} --zopfli ${ZOPFLI} --site-files ${DEC2BIN_SITE_FILES}
+                --scratch ${CMAKE_CURRENT_BINARY_DIR}/offline)
     # Chromium in a window on a virtual screen of its own, speaking to an
     # accessibility bus in a session of its own, whose sockets go into the
     # build tree, not into $HOME.

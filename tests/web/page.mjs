@@ -20,7 +20,7 @@ export const TIMEOUT = 10_000;
 
 // The command line of a browser test:
 //     node TEST.mjs --site SITE --node-modules NODE_MODULES --scratch SCRATCH
-//                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE]
+//                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE] [--zopfli ZOPFLI]
 //                   [--site-files LIST] [--python PYTHON] [--font FAMILY] [--layout-sample]
 //                   [--espeak ESPEAK_NG] [--sox SOX]
 //
@@ -35,6 +35,7 @@ export const options = parseArgs({
     chromium: { type: "string" },
     firefox: { type: "string" },
     cmake: { type: "string" },
+    zopfli: { type: "string" },
     "site-files": { type: "string" },
     python: { type: "string" },
     font: { type: "string" },
