@@ -59,7 +59,7 @@ foreach(module console_host keys page_lines steps transcript_lines speech)
 endforeach()
 
 # When the page registers its service worker, in a page of the test's own:
-# its terminal's events, its visibility, the browser's frames and timers.
+# its visibility, the browser's frames and timers.
 add_test(NAME keep_for_offline COMMAND ${NODE} ${web_tests}/keep_for_offline_test.mjs)
 
 # The site as built: each file's compressed copies, and the source maps.
