@@ -26,6 +26,10 @@ function keyEvent(key, held = "") {
   };
 }
 
+// The keys that type nothing on their own, or nothing yet.
+const NOTHING_YET = ["Shift", "Control", "Alt", "AltGraph", "Meta", "OS", "Super", "Hyper", "Fn", "FnLock", "Symbol",
+  "SymbolLock", "CapsLock", "NumLock", "ScrollLock", "Dead", "Process", "Unidentified", "Compose"];
+
 // The key's use in each of the four cases, in this order: while a line is
 // read with nothing selected, and with something selected; at a wait, with
 // nothing selected, and with something selected.
@@ -65,6 +69,8 @@ const KEYS = [
   ["End", "Ctrl", everywhere("browser")],
   ["Delete", "Ctrl", everywhere("browser")],
   ["ArrowLeft", "Ctrl", everywhere("browser")],
+  ["ContextMenu", "Ctrl", everywhere("browser")],
+  ["Copy", "Ctrl", everywhere("browser")],
   ["Enter", "Ctrl", everywhere("browser")],
   ["d", "Alt", everywhere("browser")],
   ["ArrowLeft", "Alt", everywhere("browser")],
@@ -94,8 +100,7 @@ const KEYS = [
   ["Fx", "", everywhere("Key")],
   // Keys that type nothing yet: the modifiers alone, a dead key, a phone's
   // keyboard, a composition, which then brings its text.
-  ...["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "NumLock", "Dead", "Process", "Unidentified",
-    "Compose"].map((key) => [key, "", everywhere("text")]),
+  ...NOTHING_YET.map((key) => [key, "", everywhere("text")]),
   ["Control", "Ctrl", everywhere("text")],
   ["Alt", "Alt", everywhere("text")],
   ["Meta", "Meta", everywhere("text")],
