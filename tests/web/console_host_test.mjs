@@ -25,6 +25,9 @@ const ESCAPE = { press: "Key" };
 const TAP = { tap: true };
 const CTRL_C = { interrupt: true };
 const paste = (text) => ({ paste: text });
+// An input event that leaves the input as empty as it was: a composition
+// given up.
+const NOTHING_TYPED = paste("");
 // What the program does: read up to `size` bytes, and wait for a key.
 const read = (size) => ({ read: size });
 const KEY = { key: true };
@@ -282,6 +285,7 @@ const AT_THE_WAIT = {
   "what is typed once the wait is over is kept, after a letter": { at: ["x", "5"], next: [null, "5"] },
   "what is typed once the wait is over is kept, after a digit": { at: ["5", "7"], next: [null, "57"] },
   "nothing yet: the wait goes on": { at: [], ends: false },
+  "a composition given up is no key": { at: [NOTHING_TYPED], ends: false },
   "a key typed before the wait does not end it, and is kept": { before: ["3"], at: [], ends: false },
   "a paste typed before the wait does not end it": { before: [paste("1\n2")], at: [], ends: false },
   "Enter typed before the wait does not end it": { before: [ENTER], at: [], ends: false },
@@ -348,6 +352,7 @@ const BETWEEN_RUNS = {
   "a paste starts the next run, and is its line": { at: [paste("12")], next: [null, "12"] },
   "a pasted line starts the next run, and is handed over at once": { at: [paste("12\n3")], next: ["12\n", ""] },
   "nothing yet: the page waits": { at: [], next: null },
+  "a composition given up starts no run": { at: [NOTHING_TYPED], next: null },
   "Ctrl-C starts no run": { at: [CTRL_C], next: null },
 };
 
@@ -401,6 +406,32 @@ test("a paste of lines at the wait starts a run for each, one after the other", 
   }
   tty.host.endRun();
   assert.equal(tty.host.typedAhead(), false);
+});
+
+// Before the page's first run, as when the program could not be loaded:
+// nothing waits, and no key, tap or Ctrl-C is the host's.
+test("before any run, the host takes no key", () => {
+  const tty = ttyOf();
+  for (const step of [ENTER, CTRL_D, BACKSPACE, ESCAPE, TAP, CTRL_C]) {
+    assert.equal(tty.act(step), false, JSON.stringify(step));
+  }
+  assert.equal(tty.host.waitsForAKey(), false);
+  assert.deepEqual(tty.events, []);
+});
+
+test("what is typed as a run ends, before the page waits, is kept for the next run", async () => {
+  const tty = ttyOf();
+  tty.startRun();
+  await firstLine(tty);
+  tty.act(KEY);
+  tty.act("x");
+  tty.host.endRun();
+  tty.act("5");
+  assert.equal(tty.host.waitsForAKey(), false);
+  assert.equal(tty.host.typedAhead(), true);
+  tty.startRun();
+  tty.act(read(100));
+  assert.equal(tty.input.value, "5");
 });
 
 // A tap, in each state of a run: whether the host takes it, and what it
@@ -487,6 +518,22 @@ for (const [name, { steps, echo }] of Object.entries(CTRL_C_CASES)) {
     assert.equal(tty.only("echo").join(""), `${echo}4\n`);
   });
 }
+
+test("Ctrl-C in the next run, before its first read, echoes no line of the run before", async () => {
+  const tty = ttyOf();
+  tty.startRun();
+  tty.act(read(100));
+  tty.act("1");
+  tty.act("2");
+  tty.act(CTRL_C);
+  tty.host.endRun();
+  const nextRun = tty.host.nextRun();
+  tty.act(TAP);
+  await nextRun;
+  tty.startRun();
+  assert.equal(tty.act(CTRL_C), true);
+  assert.equal(tty.only("echo").join(""), "12^C\n^C\n");
+});
 
 test("Ctrl-C between runs is nothing, and echoes nothing", async () => {
   const tty = ttyOf();
