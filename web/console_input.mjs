@@ -5,6 +5,10 @@
 
 import { keyOf } from "./keys.mjs";
 
+// The keys that are only held for the next: the focus stays where it is
+// until that one comes, so that Ctrl-C still copies what the mouse selected.
+const MODIFIERS = new Set(["Alt", "AltGraph", "Control", "Meta", "Shift"]);
+
 // Follows the input of `view` (console_view.mjs) for `host`. `enter` is the
 // Enter control, shown on a touch screen.
 export function followInput(view, host, { touchScreen, enter }) {
@@ -48,6 +52,7 @@ export function followInput(view, host, { touchScreen, enter }) {
   // at a wait, where they are keys like any other.
   document.addEventListener("keydown", (event) => {
     if (event.target !== document.body && event.target !== document.documentElement) return;
+    if (MODIFIERS.has(event.key)) return;
     const key = keyOf(event, { waitingForAKey: host.waitsForAKey(), selected: selected() });
     if (key === "browser" || (!host.waitsForAKey() && (key === "Key" || event.key === " "))) return;
     input.focus({ preventScroll: true });
