@@ -78,7 +78,9 @@ export function createConsoleView(element, lastInView) {
       append(lastLine, kind, text.slice(lineEnd + 1));
       keepInView();
     },
-    atLineStart: () => lastLine.textContent === "",
+    // The line saying that the program is loading is no line of the
+    // dialogue: what comes first takes its place.
+    atLineStart: () => loading !== null || lastLine.textContent === "",
     // Shows `line` in the input, with the caret at its end.
     show(line) {
       if (input.value === line) return;
