@@ -59,6 +59,13 @@ export function createConsoleView(element, lastInView) {
     });
   };
 
+  // The on-screen keyboard, as it opens, takes the bottom of the view,
+  // where the line typed is: it comes back into view while it has the
+  // focus.
+  (window.visualViewport ?? window).addEventListener("resize", () => {
+    if (document.activeElement === input) keepInView();
+  });
+
   return {
     input,
     // Writes `text` of `kind` ("output", "typed" or "page"): up to its last
