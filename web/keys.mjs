@@ -10,7 +10,8 @@ const NOTHING_YET = new Set(["Alt", "AltGraph", "CapsLock", "Compose", "Control"
 // The use of the key of `event`, a keyboard event:
 //   "browser"     the browser's: Tab moves the focus on, and the function
 //                 keys and the shortcuts with Ctrl, Alt or Meta do the
-//                 browser's work (reload, address bar, find, paste);
+//                 browser's work (reload, address bar, find, paste, and
+//                 Ctrl+Shift+C, which a terminal's users press to copy);
 //                 Ctrl-C too while something is selected, which it copies;
 //                 and Escape, but at a wait for a key;
 //   "text"        a key that types, or none yet: the input event brings
@@ -28,7 +29,7 @@ export function keyOf(event, { waitingForAKey, selected }) {
   if (event.isComposing || event.getModifierState?.("AltGraph") || NOTHING_YET.has(key)) return "text";
   if (key === "Tab" || /^F\d{1,2}$/.test(key)) return "browser";
   if (key === "Escape") return waitingForAKey ? "Key" : "browser";
-  if (event.ctrlKey && !event.altKey && !event.metaKey) {
+  if (event.ctrlKey && !event.altKey && !event.metaKey && !event.shiftKey) {
     if (/^c$/i.test(key)) return selected ? "browser" : "Interrupt";
     if (/^d$/i.test(key)) return "EndOfInput";
   }

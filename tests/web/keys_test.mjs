@@ -49,11 +49,13 @@ const KEYS = [
   // whatever the case of the letter.
   ["c", "Ctrl", ["Interrupt", "browser", "Interrupt", "browser"]],
   ["C", "Ctrl", ["Interrupt", "browser", "Interrupt", "browser"]],
-  ["C", "Ctrl+Shift", ["Interrupt", "browser", "Interrupt", "browser"]],
   ["d", "Ctrl", everywhere("EndOfInput")],
   ["D", "Ctrl", everywhere("EndOfInput")],
-  // With Alt or Meta besides, or with any other letter, Ctrl's shortcuts
-  // are the browser's: reload, address bar, find, paste, bookmark...
+  // With Shift, Alt or Meta besides, or with any other letter, Ctrl's
+  // shortcuts are the browser's: reload, address bar, find, paste,
+  // bookmark... Ctrl+Shift+C is a terminal's copy, and never interrupts.
+  ["C", "Ctrl+Shift", everywhere("browser")],
+  ["D", "Ctrl+Shift", everywhere("browser")],
   ["c", "Ctrl+Alt", everywhere("browser")],
   ["c", "Ctrl+Meta", everywhere("browser")],
   ["d", "Ctrl+Alt", everywhere("browser")],
