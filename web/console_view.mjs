@@ -1,9 +1,9 @@
 // The console on the page (index.html): the dialogue as the text of
 // #console, each piece marked by who wrote it, and at the end of its last
 // line the input where the line is typed. The complete lines are one
-// element's text, and the last line, begun or empty, another's, in a row
-// with the input, which takes the rest of that row: the browser wraps the
-// lines, and the caret stands where the next character goes.
+// element's text, and the last line, begun or empty, another's, followed
+// by the input in the same flow of text: the browser wraps the lines, and
+// the caret stands where the next character goes.
 
 // Who wrote each piece of the text, and the class it is marked with: the
 // program (no class), the user, whose typing the console echoes, and the
