@@ -58,6 +58,13 @@ export function createConsoleView(element, lastInView) {
       lastInView().scrollIntoView({ block: "nearest" });
     });
   };
+  // A window made shorter or narrower (turned, resized, or shrunk by an
+  // on-screen keyboard) leaves the page where it was scrolled: the line
+  // the reader is typing on comes back into view. A pinch zoom, which
+  // resizes only the visual viewport, stays where the reader took it.
+  window.addEventListener("resize", () => {
+    if (document.activeElement === input) keepInView();
+  });
 
   // The on-screen keyboard, as it opens, takes the bottom of the view,
   // where the line typed is: it comes back into view while it has the
