@@ -48,23 +48,30 @@ export function createConsoleView(element, lastInView) {
   }
 
   // Once a frame, before it is drawn, whatever was written in between: the
-  // page is laid out once, as it would be anyway.
-  let keeping = false;
-  const keepInView = () => {
-    if (keeping) return;
-    keeping = true;
-    requestAnimationFrame(() => {
-      keeping = false;
-      lastInView().scrollIntoView({ block: "nearest" });
-    });
+  // page is laid out once, as it would be anyway. `block` is where it
+  // goes in the window ("nearest" or "end"); "end" wins within a frame.
+  let keeping = null;
+  const keepInView = (block = "nearest") => {
+    if (keeping === null) {
+      requestAnimationFrame(() => {
+        lastInView().scrollIntoView({ block: keeping });
+        keeping = null;
+      });
+    }
+    if (keeping !== "end") keeping = block;
   };
   // A window made shorter or narrower (turned, resized, or shrunk by an
-  // on-screen keyboard) leaves the page where it was scrolled: the line
-  // the reader is typing on comes back into view. A pinch zoom, which
-  // resizes only the visual viewport, stays where the reader took it.
-  window.addEventListener("resize", () => {
-    if (document.activeElement === input) keepInView();
-  });
+  // on-screen keyboard), or the console's text laid out anew (a reader's
+  // text spacing, a larger text), leaves the page where it was scrolled:
+  // the line the reader is typing on comes back into view, at the bottom
+  // of the window with the console's last lines above it, as a terminal
+  // shows them. A pinch zoom, which resizes only the visual viewport,
+  // stays where the reader took it.
+  const follow = () => {
+    if (document.activeElement === input) keepInView("end");
+  };
+  window.addEventListener("resize", follow);
+  new ResizeObserver(follow).observe(element);
 
   // The on-screen keyboard, as it opens, takes the bottom of the view,
   // where the line typed is: it comes back into view while it has the
