@@ -77,7 +77,7 @@ if(CHROMIUM)
             COMMAND ${NODE} ${web_tests}/browser_test.mjs ${browser_test_arguments}
                     --firefox ${FIREFOX} --scratch ${CMAKE_CURRENT_BINARY_DIR}/browser)
         list(APPEND browser_tests browser)
-        # The terminal's layout: loaded at some two hundred widths, and
+        # The console's layout: loaded at some two hundred widths, and
         # resized at as many; and under every reader setting together. Both
         # whole in the machine's monospace font, and in each of the three
         # fonts of the web group that is not the machine's, on the cases

@@ -42,7 +42,8 @@ export function layoutFindings(page, { inView = [], elementsInView = [], steps =
       const show = (box) =>
         `${Math.round(box.left)},${Math.round(box.top)} to ${Math.round(box.right)},${Math.round(box.bottom)}`;
       const root = document.documentElement;
-      if (root.scrollWidth > root.clientWidth) found.push(`${root.scrollWidth - root.clientWidth} px to scroll sideways`);
+      const sideways = root.scrollWidth - root.clientWidth;
+      if (sideways > 0) found.push(`${sideways} px to scroll sideways`);
       if (Math.abs(view.scale - 1) > 0.01) found.push(`the page zoomed to ${view.scale}`);
 
       const console_ = document.getElementById("console");
@@ -52,14 +53,13 @@ export function layoutFindings(page, { inView = [], elementsInView = [], steps =
         left: consoleBox.left + parseFloat(style.paddingLeft) + parseFloat(style.borderLeftWidth),
         right: consoleBox.right - parseFloat(style.paddingRight) - parseFloat(style.borderRightWidth),
       };
-      // A character of the console's font, with its spacing.
+      // A character of the console's font, with its spacing: measured in
+      // the console itself, as a size copied from it would be zoomed again
+      // by a browser that zooms the text alone.
       const probe = document.createElement("span");
-      for (const property of ["fontFamily", "fontSize", "fontWeight", "letterSpacing"]) {
-        probe.style[property] = style[property];
-      }
       Object.assign(probe.style, { position: "absolute", whiteSpace: "pre" });
       probe.textContent = "0".repeat(10);
-      document.body.append(probe);
+      console_.append(probe);
       const character = probe.getBoundingClientRect().width / 10;
       probe.remove();
 
@@ -96,7 +96,8 @@ export function layoutFindings(page, { inView = [], elementsInView = [], steps =
         }
         const lines = new Set(boxes.map((box) => Math.round(box.top)));
         const width = boxes.reduce((sum, box) => sum + box.width, 0);
-        if (lines.size > 1 && width <= content.right - content.left + 0.5) {
+        // Within half a pixel of the line's width, the browser decides.
+        if (lines.size > 1 && width < content.right - content.left - 0.5) {
           found.push(`"${word}" is broken over ${lines.size} lines, though it fits on one`);
         }
       }
@@ -128,20 +129,24 @@ export function layoutFindings(page, { inView = [], elementsInView = [], steps =
       if (inputWidth < inputCharacters * character - 0.5) {
         found.push(`the input is ${(inputWidth / character).toFixed(1)} characters wide`);
       }
-      if (!inside(box, shown)) found.push(`the input at ${show(box)} is out of view ${show(shown)}`);
-      const over = document.elementFromPoint(box.left + Math.min(box.width / 2, character), (box.top + box.bottom) / 2);
-      if (inside(box, shown) && over !== input) found.push(`the input is under ${over?.tagName.toLowerCase()}#${over?.id}`);
+      if (!inside(box, shown)) {
+        found.push(`the input at ${show(box)} is out of view ${show(shown)}`);
+      } else {
+        const [x, y] = [box.left + Math.min(box.width / 2, character), (box.top + box.bottom) / 2];
+        const over = document.elementFromPoint(x, y);
+        if (over !== input) found.push(`the input is under ${over?.tagName.toLowerCase()}#${over?.id}`);
+      }
 
       // The phrases that must be in view, as the console last shows them.
       for (const phrase of inView) {
-        const first = phrase.split(" ")[0];
-        const start = words.findLastIndex(({ word }, i) =>
-          word === first && words.slice(i, i + phrase.split(" ").length).map((one) => one.word).join(" ") === phrase);
+        const length = phrase.split(" ").length;
+        const start = words.findLastIndex((_, i) =>
+          words.slice(i, i + length).map(({ word }) => word).join(" ") === phrase);
         if (start < 0) {
           found.push(`no "${phrase}" in the console`);
           continue;
         }
-        for (const { word, boxes } of words.slice(start, start + phrase.split(" ").length)) {
+        for (const { word, boxes } of words.slice(start, start + length)) {
           for (const one of boxes) if (!inside(one, shown)) found.push(`"${word}" at ${show(one)} is out of view`);
         }
       }
@@ -155,7 +160,8 @@ export function layoutFindings(page, { inView = [], elementsInView = [], steps =
         const section = document.getElementById("steps");
         const stepsBox = section.getBoundingClientRect();
         const controls = document.getElementById("controls").getBoundingClientRect();
-        const wide = root.clientWidth >= 50 * parseFloat(getComputedStyle(root).fontSize);
+        // As a media query measures the window: with its scroll bar.
+        const wide = window.innerWidth >= 50 * parseFloat(getComputedStyle(root).fontSize);
         if (section.hidden) {
           found.push("the steps are hidden");
         } else if (wide && !(stepsBox.left >= consoleBox.right - 0.5 && stepsBox.top < consoleBox.bottom)) {
