@@ -65,19 +65,16 @@ export function createConsoleView(element, lastInView) {
   // text spacing, a larger text), leaves the page where it was scrolled:
   // the line the reader is typing on comes back into view, at the bottom
   // of the window with the console's last lines above it, as a terminal
-  // shows them. A pinch zoom, which resizes only the visual viewport,
-  // stays where the reader took it.
+  // shows them. Where a keyboard shrinks only the visual viewport, the
+  // same; a pinch zoom, which changes its scale too, stays where the
+  // reader took it.
   const follow = () => {
     if (document.activeElement === input) keepInView("end");
   };
   window.addEventListener("resize", follow);
   new ResizeObserver(follow).observe(element);
-
-  // The on-screen keyboard, as it opens, takes the bottom of the view,
-  // where the line typed is: it comes back into view while it has the
-  // focus.
-  (window.visualViewport ?? window).addEventListener("resize", () => {
-    if (document.activeElement === input) keepInView();
+  window.visualViewport?.addEventListener("resize", () => {
+    if (Math.abs(window.visualViewport.scale - 1) < 0.01) follow();
   });
 
   return {
