@@ -163,14 +163,15 @@ export async function openAtPrompt(browser, url, { prepare, until = PROMPT } = {
 }
 
 // What a browser would write into the user's own home: Chromium's NSS
-// database, profile and cache, Firefox's profiles, the accessibility bus's
-// and dconf's files, and anything new at the top. Each test compares it
-// before and after.
+// database, profile and cache, Firefox's profiles, the accessibility bus's,
+// dconf's, the graphics driver's and fontconfig's files. Each test compares
+// it before and after. Only those: on a shared machine anything else may
+// write into $HOME meanwhile, and CI checks the whole of it at its end.
 export function homeListing() {
   const home = os.homedir();
-  const listing = fs.readdirSync(home);
+  const listing = [];
   for (const folder of [".pki", ".config/chromium", ".cache/chromium", ".mozilla", ".cache/mozilla",
-    ".cache/at-spi", ".cache/dconf"]) {
+    ".cache/at-spi", ".cache/dconf", ".config/dconf", ".cache/mesa_shader_cache", ".cache/fontconfig"]) {
     const full = path.join(home, folder);
     if (fs.existsSync(full)) listing.push(folder, ...fs.readdirSync(full, { recursive: true }));
   }
