@@ -23,6 +23,8 @@ const web = new URL("../../web/", import.meta.url);
 const listed = fs.readFileSync(siteFiles, "utf8").split("\n").filter(Boolean);
 const page = fs.readFileSync(path.join(site, "index.html"), "utf8");
 const maps = ["page.js.map", "page.css.map"];
+// The style and the script as esbuild bundled them, beside the site.
+const bundled = (name) => fs.readFileSync(path.join(site, "..", "bundles", name), "utf8");
 
 // The page's elements of `name` with their attributes and text, as the
 // HTML parser reads a style or a script: up to its end tag.
@@ -55,8 +57,8 @@ test("the page holds its style and its script, and loads no other", () => {
   assert.doesNotMatch(page, /<script[^>]*\ssrc=|<link[^>]*rel="(stylesheet|modulepreload|preload)"/);
   // What the build writes in, and nothing of web/index.html's left for it.
   assert.doesNotMatch(page, /@(STYLE|SCRIPT)(_HASH)?@/);
-  assert.match(styles[0].text, /#console-last\{/);
-  assert.match(scripts[0].text, /Programme terminé/);
+  assert.equal(styles[0].text, bundled("page.css"));
+  assert.equal(scripts[0].text, bundled("page.js"));
   // The comments are for whoever reads web/index.html.
   assert.doesNotMatch(page, /<!--/);
 });
