@@ -109,8 +109,13 @@ if(CHROMIUM)
         endforeach()
         set_tests_properties(${layout_tests} PROPERTIES TIMEOUT 1200)
     endif()
+    # What the live region is given, in Firefox too where there is one.
+    set(screen_reader_firefox)
+    if(FIREFOX)
+        set(screen_reader_firefox --firefox ${FIREFOX})
+    endif()
     add_test(NAME screen_reader
-        COMMAND ${NODE} ${web_tests}/screen_reader_test.mjs ${browser_test_arguments}
+        COMMAND ${NODE} ${web_tests}/screen_reader_test.mjs ${browser_test_arguments} ${screen_reader_firefox}
                 --scratch ${CMAKE_CURRENT_BINARY_DIR}/screen_reader)
     add_test(NAME phone
         COMMAND ${NODE} ${web_tests}/phone_test.mjs ${browser_test_arguments}
