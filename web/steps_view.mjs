@@ -31,7 +31,9 @@ function reachableWhileWider(box) {
 // as the console's room changes with the view.
 export function createSteps(section, opener, { back, moved }) {
   const heading = section.querySelector("#steps-heading");
-  const number = section.querySelector("#steps-number");
+  // The heading, and the number after it, as one text: a screen reader
+  // given the number apart says the heading in two, in Chromium.
+  const title = heading.textContent;
   const digitRow = section.querySelector("#steps-digits");
   const stepTable = section.querySelector("#steps-table tbody");
   const sum = section.querySelector("#steps-sum");
@@ -48,7 +50,7 @@ export function createSteps(section, opener, { back, moved }) {
   return {
     show(digits) {
       const value = Number.parseInt(digits, 2);
-      number.textContent = String(value);
+      heading.textContent = `${title}${value}`;
       digitRow.replaceChildren();
       cell(digitRow, "th", "Chiffre", "row");
       for (const digit of digits) cell(digitRow, "td", digit);

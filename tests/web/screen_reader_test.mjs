@@ -369,13 +369,15 @@ const SIZES = {
   },
 };
 
-// The steps' names as a screen reader finds them: the region, the tables
-// by their captions, their header cells.
+// The steps' names as a screen reader finds them: the region, its
+// heading's texts, the tables by their captions, their header cells.
 async function stepsInTree(page) {
   const tree = await accessibilityTree(page);
   const named = (role) => tree.filter((node) => node.role === role).map(({ name }) => name);
+  const region = tree.find((node) => node.role === "region");
   return {
     region: named("region"),
+    heading: tree.find((node) => node.role === "heading" && region && node.inside(region))?.texts(),
     tables: named("table"),
     rowHeaders: named("rowheader"),
     columnHeaders: named("columnheader"),
@@ -414,6 +416,8 @@ test("at every width, in every state of a run: axe-core finds nothing, every tex
         await stepsInTree(page),
         {
           region: ["Comment viennent les huit chiffres de 200"],
+          // One text, which a screen reader says as one line.
+          heading: ["Comment viennent les huit chiffres de 200"],
           tables: [
             "Les valeurs de position et leurs chiffres",
             "Chaque valeur de position, de 128 à 1 : si elle tient dans ce qui reste, le chiffre est 1 et on la retire",
