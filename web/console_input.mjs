@@ -5,9 +5,11 @@
 
 import { keyOf } from "./keys.mjs";
 
-// The keys that are only held for the next: the focus stays where it is
-// until that one comes, so that Ctrl-C still copies what the mouse selected.
-const MODIFIERS = new Set(["Alt", "AltGraph", "Control", "Meta", "Shift"]);
+// The keys that change another key, and do nothing alone: the focus stays
+// where it is until that key comes, so that Ctrl-C still copies what the
+// mouse selected, and Shift-Tab leaves from where the reader is.
+const MODIFIERS = new Set(["Alt", "AltGraph", "CapsLock", "Control", "Fn", "FnLock", "Hyper", "Meta", "NumLock",
+  "OS", "ScrollLock", "Shift", "Super", "Symbol", "SymbolLock"]);
 
 // Follows the input of `view` (console_view.mjs) for `host`. `enter` is the
 // Enter control, shown on a touch screen.
@@ -49,7 +51,9 @@ export function followInput(view, host, { touchScreen, enter }) {
   // A key typed where nothing has the focus, after a click in the steps or
   // beside the console, is the program's all the same: the input takes the
   // focus, and the key. The keys that scroll the page stay the page's, but
-  // at a wait, where they are keys like any other.
+  // at a wait, where they are keys like any other. A modifier alone leaves
+  // the focus where it is: the Shift of a Shift-Tab, pressed first, would
+  // take it to the input, and Shift-Tab out of the page from there.
   document.addEventListener("keydown", (event) => {
     if (event.target !== document.body && event.target !== document.documentElement) return;
     if (MODIFIERS.has(event.key)) return;

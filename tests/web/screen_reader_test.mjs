@@ -355,6 +355,37 @@ test("the input named by what the program asks, what it holds; the console's tex
   }
 });
 
+// A reader in the steps at the wait, the focus on no control: a screen
+// reader's browse mode leaves it there in Firefox, as a click in the steps
+// does in both. Shift-Tab goes back from there, to what comes before in the
+// page, and the wait goes on: the Shift that comes first is no key for the
+// program.
+for (const browserName of browserNames) {
+  test(`${browserName}: from the steps at the wait, Shift-Tab goes back from where the reader is`, async () => {
+    const { page, errors } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
+    try {
+      await page.keyboard.type("200\n");
+      await waitForLastLine(page, WAIT);
+      await page.click("#steps-sum");
+      assert.equal(await page.evaluate(() => document.activeElement.tagName), "BODY");
+      await page.keyboard.down("Shift");
+      await page.keyboard.press("Tab");
+      await page.keyboard.up("Shift");
+      // The way to the steps, or the steps' boxes that scroll, which
+      // Firefox lets the keyboard reach.
+      const focused = await page.evaluate(() => {
+        const { activeElement } = document;
+        return activeElement.matches("#to-steps, #steps, #steps *") ? "before" : activeElement.outerHTML.slice(0, 60);
+      });
+      assert.equal(focused, "before", "Shift-Tab went elsewhere");
+      assert.equal((await transcript(page)).at(-1), heard(WAIT));
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
 // The sizes at which a run is looked at: three widths of a window, the
 // narrowest as a desktop's at 400% zoom, and that width again on a touch
 // screen, where the page's lines and controls are a phone's.
