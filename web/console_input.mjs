@@ -48,17 +48,23 @@ export function followInput(view, host, { touchScreen, enter }) {
     if (input.value === edited) input.setSelectionRange(start + text.length, start + text.length);
   });
 
-  // A key typed where nothing has the focus, after a click in the steps or
-  // beside the console, is the program's all the same: the input takes the
-  // focus, and the key. The keys that scroll the page stay the page's, but
-  // at a wait, where they are keys like any other. A modifier alone leaves
-  // the focus where it is: the Shift of a Shift-Tab, pressed first, would
-  // take it to the input, and Shift-Tab out of the page from there.
+  // A key typed where no field has the focus, after a click in the steps
+  // or beside the console, or on the way to the steps, is the program's all
+  // the same: the input takes the focus, and the key. A key that types, and
+  // Ctrl-C and Ctrl-D, are the program's from anywhere; the keys that
+  // scroll the page, or press a control, stay the page's, but at a wait
+  // where nothing has the focus, where they are keys like any other. A modifier alone leaves the focus
+  // where it is: the Shift of a Shift-Tab, pressed first, would take it to
+  // the input, and Shift-Tab out of the page from there.
   document.addEventListener("keydown", (event) => {
-    if (event.target !== document.body && event.target !== document.documentElement) return;
+    const { target } = event;
+    if (target === input || target.matches?.("input, textarea, select, [contenteditable]")) return;
     if (MODIFIERS.has(event.key)) return;
+    const nowhere = target === document.body || target === document.documentElement;
     const key = keyOf(event, { waitingForAKey: host.waitsForAKey(), selected: selected() });
-    if (key === "browser" || (!host.waitsForAKey() && (key === "Key" || event.key === " "))) return;
+    if (key === "browser") return;
+    const programs = (key === "text" && event.key !== " ") || key === "Interrupt" || key === "EndOfInput";
+    if (!programs && !(nowhere && (host.waitsForAKey() || (key !== "Key" && event.key !== " ")))) return;
     input.focus({ preventScroll: true });
     view.keepInView();
     keyDown(event);
