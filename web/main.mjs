@@ -84,8 +84,11 @@ async function main() {
 
   for (;;) {
     // A run that fails (a trap in the program, an instance that cannot be
-    // made) ends like any other, with its own line.
+    // made) ends like any other, with its own line, and the next waits for
+    // a key even with something typed ahead: a run that fails before it
+    // reads would leave it there, and the next, and the next, with no end.
     let end;
+    let failed = false;
     try {
       const status = await Promise.race([run(wasm, started.host), started.interrupted.then(() => null)]);
       end = status === null ? lines.interrupted : lines.ended(status);
@@ -94,11 +97,12 @@ async function main() {
       // message out).
       console.error(`${error}\n${error.stack ?? ""}`);
       end = lines.failed(error);
+      failed = true;
     }
     host.endRun();
-    const typedAhead = host.typedAhead();
-    say(end(!typedAhead));
-    if (!typedAhead) await host.nextRun();
+    const goesOn = host.typedAhead() && !failed;
+    say(end(!goesOn));
+    if (!goesOn) await host.nextRun();
     view.write("page", "\n\n");
     started = host.startRun();
   }
