@@ -35,9 +35,12 @@ async function main() {
     return;
   }
   const steps = createSteps(document.getElementById("steps"), document.getElementById("to-steps"), {
+    // The console's last lines at the bottom of the window, as the reader
+    // left them: scrolled to the nearest, coming from the steps below, the
+    // line typed went just above the window's top.
     back() {
       view.input.focus({ preventScroll: true });
-      view.keepInView();
+      view.keepInView("end");
     },
     moved: () => view.keepInView(),
   });
