@@ -15,9 +15,12 @@ const MODIFIERS = new Set(["Alt", "AltGraph", "CapsLock", "Control", "Fn", "FnLo
 // Enter control, shown on a touch screen.
 export function followInput(view, host, { touchScreen, enter }) {
   const { input } = view;
+  // The page's selection, or the input's while it has the focus: the input
+  // keeps its own after the focus has gone, unseen.
   const selected = () => {
     const selection = document.getSelection();
-    return Boolean(selection && !selection.isCollapsed) || input.selectionStart !== input.selectionEnd;
+    if (selection && !selection.isCollapsed) return true;
+    return document.activeElement === input && input.selectionStart !== input.selectionEnd;
   };
 
   function keyDown(event) {
@@ -76,6 +79,7 @@ export function followInput(view, host, { touchScreen, enter }) {
   document.addEventListener("click", (event) => {
     if (event.target.closest("#steps, button, a, input, [tabindex]") || selected()) return;
     input.focus({ preventScroll: true });
+    input.setSelectionRange(input.value.length, input.value.length);
   });
   document.getElementById("console").addEventListener("pointerup", (event) => {
     if (event.pointerType === "touch" || event.pointerType === "pen") host.tap();
