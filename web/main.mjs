@@ -29,7 +29,9 @@ async function main() {
     view.write("page", line);
     transcript.line(line);
   };
+  // Where the program cannot run, the page says why, and takes no line.
   const wasm = compile();
+  if (wasm === null || wasm instanceof Error) view.input.hidden = true;
   if (wasm === null) {
     say(lines.noWebAssembly);
     return;
