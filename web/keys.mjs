@@ -42,5 +42,9 @@ export function keyOf(event, { waitingForAKey, selected }) {
 // the start of the next run's line: one key that could begin a number (a
 // digit or a sign), or more than one character at once (a paste, or a word
 // from a phone's keyboard), which is kept whole. Any other key only goes
-// on, as the line asks: a letter pressed to go on starts no number.
-export const startsALine = (text) => [...text].length > 1 || /^[0-9+-]$/.test(text);
+// on, as the line asks: a letter pressed to go on starts no number. One
+// character is what a reader sees as one, an emoji of several code points
+// (a flag, a skin tone) or a letter and its accent among them.
+const characters = globalThis.Intl?.Segmenter ? new Intl.Segmenter() : null;
+const count = (text) => (characters ? [...characters.segment(text)] : [...text]).length;
+export const startsALine = (text) => count(text) > 1 || /^[0-9+-]$/.test(text);

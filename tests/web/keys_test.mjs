@@ -139,10 +139,12 @@ test("an event without getModifierState is no AltGr", () => {
 });
 
 // What, typed to end a wait or to go on between runs, also begins the next
-// line: one digit or sign, or more than one character at once.
+// line: one digit or sign, or more than one character at once, a character
+// being what a reader sees as one.
 test("one digit or sign begins a line, and any text of more than one character", () => {
-  const starts = [..."0123456789+-", "12", "ab", "x1", "1 ", "  ", "-5", "😀😀", "e\u0301"];
-  const goesOn = ["", " ", "x", "A", "é", ".", ",", "*", "=", "\n", "\t", "٣", "１", "²", "😀", "𠀀"];
+  const starts = [..."0123456789+-", "12", "ab", "x1", "1 ", "  ", "-5", "😀😀", "e\u0301e"];
+  const goesOn = ["", " ", "x", "A", "é", "e\u0301", ".", ",", "*", "=", "\n", "\t", "٣", "１", "²", "😀", "𠀀",
+    "🇫🇷", "👍🏽", "👨‍👩‍👧"];
   for (const text of starts) assert.equal(startsALine(text), true, JSON.stringify(text));
   for (const text of goesOn) assert.equal(startsALine(text), false, JSON.stringify(text));
 });
