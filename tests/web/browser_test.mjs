@@ -88,6 +88,23 @@ function failFirstInstance(page) {
 // trap would. After 12 and Ctrl-D, the run fails in mid-line, after the 12
 // that the console echoed, as it writes its answer.
 const PLANTED_IN_WRITE = "ecriture refusee";
+// Every instance of the program after the first fails, as on a phone short
+// of memory for a new one.
+function failInstancesAfterTheFirst(page) {
+  return page.evaluateOnNewDocument((message) => {
+    let first = true;
+    WebAssembly.Instance = new Proxy(WebAssembly.Instance, {
+      construct(target, args) {
+        if (first) {
+          first = false;
+          return Reflect.construct(target, args);
+        }
+        throw new Error(message);
+      },
+    });
+  }, PLANTED);
+}
+
 function failWriteWhenAsked(page) {
   return page.evaluateOnNewDocument((message) => {
     const decode = TextDecoder.prototype.decode;
@@ -387,11 +404,44 @@ const cases = {
     screen: [failed(PLANTED), "", PROMPT, "200", HEADING, "11001000", WAIT],
     errors: [new RegExp(`^Error: ${PLANTED}`)],
   },
-  // The page says so in the console, and nothing else happens.
+  // A digit at the wait is the next run's, which fails before it reads:
+  // the page then waits for a key, and the next key tries again.
+  "what is typed ahead of a run that fails waits for the next key": {
+    prepare: failInstancesAfterTheFirst,
+    async act(page) {
+      await page.keyboard.type("200\n");
+      await waitForLastRow(page, WAIT);
+      await page.keyboard.press("5");
+      await waitForLastRow(page, failed(PLANTED));
+      await page.keyboard.press("6");
+      await waitFor(async () => (await screen(page)).filter((line) => line === failed(PLANTED)).length === 2,
+        async () => `no second failed run; the console shows:\n${(await screen(page)).join("\n")}`);
+    },
+    screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", failed(PLANTED), "", failed(PLANTED)],
+    errors: [new RegExp(`^Error: ${PLANTED}`), new RegExp(`^Error: ${PLANTED}`)],
+  },
+  // A few digits selected in the input, then a click on the console's
+  // text: the selection, unseen, no longer stands in the way.
+  "a selection left in the input goes with the focus": {
+    async act(page) {
+      await page.keyboard.type("123");
+      await page.keyboard.down("Shift");
+      await page.keyboard.press("ArrowLeft");
+      await page.keyboard.press("ArrowLeft");
+      await page.keyboard.up("Shift");
+      await page.click("#console-lines");
+      await page.keyboard.type("4\n");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, "1234", REFUSAL, WAIT],
+  },
+  // The page says so in the console, and nothing else happens: there is no
+  // line to type.
   "a program that does not compile is said so": {
     prepare: failCompiling,
     until: `dec2bin n'a pas pu être chargé (${NOT_COMPILED}).`,
     async act(page) {
+      assert.equal(await page.$eval("#line", (input) => input.checkVisibility()), false, "a line to type");
       await page.keyboard.type("200\n");
       await settled(page);
     },
@@ -571,10 +621,11 @@ for (const browserName of ["Chromium", "Firefox"]) {
       });
     }
 
-    // A click in the steps leaves the focus on the page's body; the key
-    // after it is the program's all the same.
+    // A click in the steps leaves the focus on the page's body, and the way
+    // to the steps on their heading; the key after either is the program's
+    // all the same.
     const afterAClick = {
-      "at the prompt, a digit": {
+      "after a click in the steps, at the prompt, a digit": {
         async act(page) {
           await page.keyboard.type("200\n");
           await waitForLastRow(page, WAIT);
@@ -587,7 +638,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
         },
         screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED, "", PROMPT, "5", HEADING, "00000101", WAIT],
       },
-      "at the wait, a key": {
+      "after a click in the steps, at the wait, a key": {
         async act(page) {
           await page.keyboard.type("200\n");
           await waitForLastRow(page, WAIT);
@@ -597,9 +648,21 @@ for (const browserName of ["Chromium", "Firefox"]) {
         },
         screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED],
       },
+      // The way there leaves the focus on the steps' heading.
+      "after the way to the steps, at the wait, the next number": {
+        async act(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await page.click("#to-steps");
+          await page.keyboard.type("57\n");
+          await waitForLastRow(page, WAIT);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", PROMPT, "57", HEADING, "00111001",
+          WAIT],
+      },
     };
     for (const [where, { act, screen: expected }] of Object.entries(afterAClick)) {
-      test(`after a click in the steps ${where} reaches the program`, async () => {
+      test(`${where} reaches the program`, async () => {
         const { page, errors } = await open();
         try {
           await act(page);
@@ -614,11 +677,20 @@ for (const browserName of ["Chromium", "Firefox"]) {
 
     // Beside the console at 900 and 1280 px, below it at 390; in every one,
     // the way there shows with the answer, by the keyboard and by the mouse.
-    for (const viewport of [{ width: 390, height: 844 }, { width: 900, height: 600 }, { width: 1280, height: 800 }]) {
+    for (const viewport of [{ width: 390, height: 600 }, { width: 900, height: 600 }, { width: 1280, height: 800 }]) {
       test(`at ${viewport.width} px, the way to the steps is in view after an answer, and a control leads back`,
         async () => {
           const { page, errors } = await open({ prepare: (page) => page.setViewport(viewport) });
           try {
+            // Below the console, the steps come back up to a console that
+            // fills the window: the way back must bring its last line down.
+            if (viewport.width < 800) {
+              for (let run = 0; run < 6; run++) {
+                await page.keyboard.type("7\n");
+                await waitForLastRow(page, WAIT);
+                await nextRun(page);
+              }
+            }
             await page.keyboard.type("200\n");
             await waitForLastLine(page, WAIT);
             await waitFor(() => inView(page, "to-steps"), () => "the way to the steps is out of sight");
@@ -766,13 +838,17 @@ for (const browserName of ["Chromium", "Firefox"]) {
           const page = await context.newPage();
           await prepare(page);
           await page.goto(url(), { waitUntil: "load" });
-          // The page's lines that show, and what the console shows.
+          // The page's lines that show, what the console shows, and whether
+          // it offers a line to type: while the script may still come, but
+          // not without JavaScript.
           const shown = await page.evaluate(() => [
             [...document.querySelectorAll(".page")].filter((element) => element.checkVisibility()).map((element) =>
               element.innerText),
             document.getElementById("console").innerText.trim(),
+            document.getElementById("line").checkVisibility(),
           ]);
-          assert.deepEqual(shown, [[line], line === "Chargement de dec2bin…" ? line : ""]);
+          const loading = line === "Chargement de dec2bin…";
+          assert.deepEqual(shown, [[line], loading ? line : "", loading]);
         } finally {
           await context.close();
         }
