@@ -46,7 +46,11 @@ export function plantFault(site, fault, folder, zopfli) {
   const page = path.join(folder, "index.html");
   const before = fs.readFileSync(page, "utf8");
   let after = before;
-  for (const [part, pattern] of [["style", /(<style>)(.*?)(<\/style>)/s], ["script", /(<script type="module">)(.*?)(<\/script>)/s]]) {
+  const parts = [
+    ["style", /(<style>)(.*?)(<\/style>)/s],
+    ["script", /(<script type="module">)(.*?)(<\/script>)/s],
+  ];
+  for (const [part, pattern] of parts) {
     const [, open, text, close] = after.match(pattern) ?? [];
     if (text === undefined) throw new Error(`the site's index.html has no ${part}`);
     if (!change[part]) continue;
