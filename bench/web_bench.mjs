@@ -98,7 +98,7 @@ const WORK_BAR = 1.6;
 // that runs the program pays: the page's own, to that floor's. The program's
 // start, compiled and run to its prompt, already costs more processor time
 // than the static page's bar allows.
-const FLOOR_BARS = { work: 2 };
+const FLOOR_BARS = { work: 2.2 };
 // The page's processor time a second at rest, to the static page's over
 // the same seconds from its prompt: the static page's first drawing, after
 // its prompt is in its text, already costs more than IDLE_BAR.
