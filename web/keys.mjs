@@ -45,6 +45,11 @@ export function keyOf(event, { waitingForAKey, selected }) {
 // on, as the line asks: a letter pressed to go on starts no number. One
 // character is what a reader sees as one, an emoji of several code points
 // (a flag, a skin tone) or a letter and its accent among them.
-const characters = globalThis.Intl?.Segmenter ? new Intl.Segmenter() : null;
-const count = (text) => (characters ? [...characters.segment(text)] : [...text]).length;
+// The segmenter is made at its first use: its making takes more time than
+// the page's start can spare before the prompt.
+let characters;
+function count(text) {
+  characters ??= globalThis.Intl?.Segmenter ? new Intl.Segmenter() : null;
+  return (characters ? [...characters.segment(text)] : [...text]).length;
+}
 export const startsALine = (text) => count(text) > 1 || /^[0-9+-]$/.test(text);
