@@ -23,69 +23,84 @@ async function main() {
   const view = createConsoleView(document.getElementById("console"), () =>
     controls.checkVisibility() ? controls : view.input,
   );
-  const transcript = createTranscript(document.getElementById("transcript"));
-  const say = (line) => {
-    if (!view.atLineStart()) view.write("page", "\n");
-    view.write("page", line);
-    transcript.line(line);
-  };
-  // Where the program cannot run, the page says why, and takes no line.
-  const wasm = compile();
-  if (wasm === null || wasm instanceof Error) view.input.hidden = true;
-  if (wasm === null) {
-    say(lines.noWebAssembly);
-    return;
-  }
-  const steps = createSteps(document.getElementById("steps"), document.getElementById("to-steps"), {
-    // The console's last lines at the bottom of the window, as the reader
-    // left them: scrolled to the nearest, coming from the steps below, the
-    // line typed went just above the window's top.
-    back() {
-      view.input.focus({ preventScroll: true });
-      view.keepInView("end");
-    },
-    moved: () => view.keepInView(),
-  });
 
+  // The program runs to its prompt first, and the rest of the page comes
+  // once it waits for the reader: the prompt shows the sooner. What the
+  // program wrote by then is heard once the transcript is there.
+  let transcript = null;
+  let steps = null;
+  const unheard = [];
+  function hear(bytes) {
+    // An answer's steps stay until the next line is handed over; its sum
+    // follows it in the transcript, and a word that they are shown.
+    for (const line of transcript.output(bytes)) {
+      if (!isAnswer(line)) continue;
+      steps.show(line);
+      transcript.line(sumLine(Number.parseInt(line, 2)));
+      transcript.line(lines.stepsShown);
+    }
+  }
   const decoder = new TextDecoder();
-  let prompted = false;
+  let waiting;
+  const waits = new Promise((resolve) => (waiting = resolve));
   const host = createConsoleHost({
     echo: (text) => view.write("typed", text),
     show: view.show,
     output(bytes) {
       view.write("output", decoder.decode(bytes, { stream: true }));
-      if (!prompted) {
-        prompted = true;
-        keepForOffline();
-      }
-      // An answer's steps stay until the next line is handed over; its sum
-      // follows it in the transcript, and a word that they are shown.
-      for (const line of transcript.output(bytes)) {
-        if (!isAnswer(line)) continue;
-        steps.show(line);
-        transcript.line(sumLine(Number.parseInt(line, 2)));
-        transcript.line(lines.stepsShown);
-      }
+      if (transcript === null) unheard.push(bytes);
+      else hear(bytes);
     },
     handedOver(line) {
       transcript.line(line);
       steps.hide();
     },
     asking(what) {
-      if (what === "key") transcript.flush();
+      waiting();
+      if (what === "key") transcript?.flush();
       view.asking(what);
     },
   });
-  followInput(view, host, { touchScreen, enter: document.getElementById("enter") });
+  function setUpTheRest() {
+    transcript = createTranscript(document.getElementById("transcript"));
+    steps = createSteps(document.getElementById("steps"), document.getElementById("to-steps"), {
+      // The console's last lines at the bottom of the window, as the reader
+      // left them: scrolled to the nearest, coming from the steps below,
+      // the line typed went just above the window's top.
+      back() {
+        view.input.focus({ preventScroll: true });
+        view.keepInView("end");
+      },
+      moved: () => view.keepInView(),
+    });
+    followInput(view, host, { touchScreen, enter: document.getElementById("enter") });
+    // What was typed meanwhile, which the input took by itself.
+    host.edited(view.input.value);
+    for (const bytes of unheard.splice(0)) hear(bytes);
+    keepForOffline();
+  }
+  const say = (line) => {
+    if (!view.atLineStart()) view.write("page", "\n");
+    view.write("page", line);
+    transcript.line(line);
+  };
 
-  if (wasm instanceof Error) {
-    say(lines.notLoaded(wasm));
+  // Where the program cannot run, the page says why, and takes no line.
+  const wasm = compile();
+  if (wasm === null || wasm instanceof Error) {
+    view.input.hidden = true;
+    setUpTheRest();
+    say(wasm === null ? lines.noWebAssembly : lines.notLoaded(wasm));
+    if (wasm === null) return;
     throw wasm;
   }
 
   // What was typed while the page loaded is the first run's line.
   let started = host.startRun();
   host.edited(view.input.value);
+  let running = run(wasm, started.host);
+  await Promise.race([waits, running.catch(() => null)]);
+  setUpTheRest();
 
   for (;;) {
     // A run that fails (a trap in the program, an instance that cannot be
@@ -95,7 +110,7 @@ async function main() {
     let end;
     let failed = false;
     try {
-      const status = await Promise.race([run(wasm, started.host), started.interrupted.then(() => null)]);
+      const status = await Promise.race([running, started.interrupted.then(() => null)]);
       end = status === null ? lines.interrupted : lines.ended(status);
     } catch (error) {
       // The message, then where it came from (Firefox's stack leaves the
@@ -110,6 +125,7 @@ async function main() {
     if (!goesOn) await host.nextRun();
     view.write("page", "\n\n");
     started = host.startRun();
+    running = run(wasm, started.host);
   }
 }
 
