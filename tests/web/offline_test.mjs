@@ -189,7 +189,8 @@ test("in a tab out of sight, the page keeps its copy all the same", async () => 
     await (await context.newPage()).bringToFront();
     await page.goto(server.origin + "/", { waitUntil: "load" });
     assert.equal(await page.evaluate(() => document.visibilityState), "hidden");
-    assert.equal(await registration(page), "before the prompt");
+    // With no frame run since the prompt, or none since it came.
+    assert.ok([0, "before the prompt"].includes(await registration(page)), "the page waited for a frame");
     await waitFor(
       () => page.evaluate(async () => (await navigator.serviceWorker.ready).active !== null),
       () => "the service worker did not start",
