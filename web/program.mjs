@@ -33,8 +33,7 @@ export function run(wasm, host) {
       .then((program) => {
         // main() returns at once if it waits for input on the way: its
         // status comes once it has returned for good.
-        const status = program._main();
-        return program.Asyncify.currData ? program.Asyncify.whenDone() : status;
+        return program.finished(program._main());
       })
       .then(resolve, reject);
   });
