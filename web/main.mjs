@@ -17,8 +17,6 @@ import { createTranscript } from "./transcript.mjs";
 import { isAnswer } from "./transcript_lines.mjs";
 
 async function main() {
-  const touchScreen = navigator.maxTouchPoints > 0;
-  const lines = pageLines(touchScreen);
   const controls = document.getElementById("controls");
   const view = createConsoleView(document.getElementById("console"), () =>
     controls.checkVisibility() ? controls : view.input,
@@ -29,6 +27,9 @@ async function main() {
   // program wrote by then is heard once the transcript is there.
   let transcript = null;
   let steps = null;
+  // Whether the screen is a touch screen takes the browser a while to say.
+  let touchScreen;
+  let lines;
   const unheard = [];
   function hear(bytes) {
     // An answer's steps stay until the next line is handed over; its sum
@@ -62,6 +63,8 @@ async function main() {
     },
   });
   function setUpTheRest() {
+    touchScreen = navigator.maxTouchPoints > 0;
+    lines = pageLines(touchScreen);
     transcript = createTranscript(document.getElementById("transcript"));
     steps = createSteps(document.getElementById("steps"), document.getElementById("to-steps"), {
       // The console's last lines at the bottom of the window, as the reader
