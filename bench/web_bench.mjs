@@ -1,243 +1,192 @@
-// The cost of dec2bin's web page, as one table: the size of each of its files,
-// raw and gzipped, against a bar on the total; the time from navigation to
-// the prompt in headless Chromium, and the processor time that the page's
-// main thread spent by then, each as a ratio to a page that only opens an
-// empty terminal with the same widget, and to one where that terminal
-// writes the rows that ours shows at its prompt, the floor, all loaded in
-// turn in the same run, each load a first visit, beside a third yardstick,
-// the floor with the program: the same terminal in which the program runs
-// to its prompt, and nothing else; and Lighthouse's four
-// scores for a phone, on the site served compressed, as static hosts serve
-// it. Exits 1 when a bar is missed.
+// The cost of dec2bin's web page, as one table, each figure beside a
+// yardstick taken in the same run:
 //
-//     node bench/web_bench.mjs BUILD_DIR [--chromium CHROMIUM] [--read-after MILLISECONDS]
-//                              [--lighthouse-runs N]
+// - the page's size: its site's files, as their gzip copies that the site
+//   serves;
+// - its time from navigation to the prompt in headless Chromium, and the
+//   processor time that its main thread spent by then, each as the median
+//   of the ratios of loads paired with two yardsticks' (yardsticks.mjs): the
+//   static page, whose HTML holds the prompt's line, and the floor with the
+//   program, which runs the program to its prompt and does nothing else;
+// - the processor time its main thread spends in the seconds after the
+//   prompt, nobody typing (idle_page.mjs), beside the static page's;
+// - Lighthouse's four scores for a phone, on the site served compressed, as
+//   static hosts serve it.
+//
+// Exits 1 when a bar is missed.
+//
+//     node bench/web_bench.mjs BUILD_DIR [--chromium CHROMIUM] [--zopfli ZOPFLI]
+//                              [--read-after MILLISECONDS] [--lighthouse-runs N]
+//                              [--plant size|time|work|idle|accessibility]
 //
 // BUILD_DIR is the web build's tree (build/web): the site is its site/,
-// whose files its site_files.txt lists, the widget and the tools come from
-// the npm packages that its tests installed, and the scratch files,
-// Chromium's profile and home among them, go into its bench/. With
-// --read-after, each load's figures are read that long after the prompt
-// has shown, not at once: they hold for the moment the prompt showed, and
-// should not move. Lighthouse runs five times unless told otherwise: CI
-// asks for one, which checks the scores that have bars, and leaves the
-// scores built on timing to a quiet machine.
+// whose files its site_files.txt lists, the program comes from its
+// modules/, the tools from the npm packages that its tests installed, and
+// the scratch files, the yardsticks and Chromium's profile and home among
+// them, go into its bench/. ZOPFLI compresses the yardsticks as the build
+// compresses the site (the build's own, by default). With --read-after,
+// each load's figures are read that long after the prompt has shown, not
+// at once: they hold for the moment the prompt showed, and should not move.
+// Lighthouse runs five times unless told otherwise: CI asks for one, which
+// checks the scores that have bars, and leaves the scores built on timing
+// to a quiet machine. With --plant, the bench weighs and loads a copy of the
+// site with that fault planted in it (plant_fault.mjs), to see the bar that
+// is there to catch it fail.
 //
-// Lighthouse's performance score rests on timing: it simulates a phone from
-// how long the page's tasks took here. A busy machine stretches those tasks
-// while another process holds the processor, and so the score: from 98 or 99
-// on a quiet machine down to 85 with two busy processes beside the bench.
-// Each run's trace is audited twice: as recorded, for the score that
-// Lighthouse would show, and with every task shrunk to its thread time, the
-// processor time the page's thread spent on it. Both are shown without a
-// bar. Thread time is steadier, but it is still a time, and it moves with
-// the machine and its load: on one machine of this kind the least total
-// blocking time of five runs was 45 to 120 ms with a build beside the
-// bench; on another, 135 to 142 ms quiet and 152 to 221 ms beside a build.
-// So the bars on the page's work are on its main thread's processor time as
-// ratios to the empty terminal's and to the floor's, taken in the same run
-// (WORK_BAR, FLOOR_BAR).
-// The other three scores do not rest on timing, and every run must reach
-// their bars.
+// Lighthouse's performance score and its total blocking time rest on
+// timing: it simulates a phone from how long the page's tasks took here,
+// and a busy machine stretches those tasks while another process holds the
+// processor. Each run's trace is audited twice: as recorded, for the score
+// that Lighthouse would show, and with every task shrunk to its thread
+// time, the processor time the page's thread spent on it, which is steadier
+// but still moves with the machine. Both are shown without a bar; the bars
+// on the page's work are on its main thread's processor time, as ratios to
+// the yardsticks'. The other three scores do not rest on timing, and every
+// run must reach their bars.
 
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
-import { fileURLToPath, pathToFileURL } from "node:url";
+import { pathToFileURL } from "node:url";
 import { parseArgs } from "node:util";
-import zlib from "node:zlib";
 
 import { launchChromium, serve } from "../tests/web/local_browser.mjs";
-import { IDLE_BAR, idleWork, prompted } from "./idle_page.mjs";
-import { between, markWhenShown, shownAt } from "./page_marks.mjs";
+import { IDLE_BAR, IDLE_MILLISECONDS, idleWork } from "./idle_page.mjs";
+import { between, markWhenShown, promptShown, shownAt } from "./page_marks.mjs";
+import { FAULT_NAMES, plantFault } from "./plant_fault.mjs";
+import { writeYardsticks } from "./yardsticks.mjs";
 
 const { values: options, positionals } = parseArgs({
   allowPositionals: true,
   options: {
     chromium: { type: "string", default: "/usr/bin/chromium" },
+    zopfli: { type: "string" },
     "read-after": { type: "string", default: "0" },
     "lighthouse-runs": { type: "string", default: "5" },
+    plant: { type: "string" },
   },
 });
 if (!/^[1-9]\d*$/.test(options["lighthouse-runs"])) {
   throw new Error(`--lighthouse-runs takes a whole number of runs, at least 1: ${options["lighthouse-runs"]}`);
 }
+if (options.plant !== undefined && !FAULT_NAMES.includes(options.plant)) {
+  throw new Error(`--plant takes one of ${FAULT_NAMES.join(", ")}: ${options.plant}`);
+}
 const build = path.resolve(positionals[0]);
-const site = path.join(build, "site");
 const modules = path.join(build, "modules");
 const scratch = path.join(build, "bench");
 const nodeModules = path.join(build, "tests", "npm", "node_modules");
+// The build's own zopfli, as its cache names it.
+const zopfli =
+  options.zopfli ??
+  fs.readFileSync(path.join(build, "CMakeCache.txt"), "utf8").match(/^ZOPFLI:FILEPATH=(.*)$/m)?.[1] ??
+  "zopfli";
 
-// The bars: the site's files, gzipped, and the page's time and work to the
-// prompt, each as a ratio to the empty terminal's and to the floor's, taken
-// in the same run.
-// Where they stood, and where the floor of each ratio lies, are told in
-// HACKING.md ("What the page costs to load").
-const SIZE_BAR = 105_000; // bytes, gzipped, for the whole page
-// Our page's time to the prompt, to the empty terminal's (the median of
-// paired ratios).
-const TIME_BAR = 1.25;
-// The processor time of the page's main thread to the prompt, to the empty
-// terminal's (the median of paired ratios), read from the marks' trace.
-const WORK_BAR = 1.25;
-// The processor time lies above its bar before the page does any work of
-// its own, and the time near its bar: the floor page (below), which only
-// shows the prompt's rows in the same terminal, is some 1.2 and 1.3 times
-// the empty terminal; with the program started as cheaply as it can be and
-// run to its prompt in it, and nothing else, some 1.25 and 1.35 times,
-// where our page is 1.0 to 1.15 and 1.15 to 1.2 times that. So each is
-// shown against its bar, met or not, and what fails the bench is the
-// page's own work beyond the floor: at most 1.4 times the floor's, in time
-// and in processor time. On a quiet machine the page was 1.1 and 1.2 times
-// the floor; a tenth of a second more work before the prompt makes its
-// processor time some four times the floor's.
-const FLOOR_BAR = 1.4;
-const LOADS = 41; // of each page, taken in turn
+// The bars. Where a bar lies under a floor that the bench measures, which
+// the page cannot go below, it is shown against the page, met or not, and
+// what fails the bench is the page's own cost beyond that floor, as a ratio
+// to it. Which bars lie under their floor was found by measuring them, and
+// HACKING.md ("What the page costs to load") tells where each figure stood.
+const SIZE_BAR = 16_000; // bytes, the site's gzip copies
+const SIZE_AIM = 12_000;
+// Time from navigation to the prompt, and the main thread's processor time
+// to it, to the static page's: the median of paired ratios.
+const TIME_BAR = 1.6;
+const TIME_AIM = 1.3;
+const WORK_BAR = 1.6;
+// Where the bar above lies under the floor with the program, which any page
+// that runs the program pays: the page's own, to that floor's. The program's
+// start, compiled and run to its prompt, already costs more processor time
+// than the static page's bar allows.
+const FLOOR_BARS = { work: 2.2 };
+// The page's processor time a second at rest, to the static page's over
+// the same seconds from its prompt: the static page's first drawing, after
+// its prompt is in its text, already costs more than IDLE_BAR.
+const IDLE_FLOOR_BAR = 2;
+const LOADS = 41; // rounds, each of one load of each page
 const WARM_UPS = 3; // of each page, before those
+const IDLE_ROUNDS = 3; // of the page and the static page, each left alone
 const SCORE_BAR = 100; // Lighthouse's scores that rest on no timing, in every run
 const LIGHTHOUSE_RUNS = Number(options["lighthouse-runs"]);
 const CATEGORIES = ["performance", "accessibility", "best-practices", "seo"];
 
-const rows = []; // figure, ours, yardstick, bar, met
+const NOT_ENFORCED = "shown, not enforced";
+const rows = []; // figure, ours, yardstick, bar, met: true, false, or why it is not enforced
 
-// Each file of the page, raw and gzipped as a server would send it: the
-// files that the build lists, whatever else lies in the folder.
+fs.rmSync(scratch, { recursive: true, force: true });
+fs.mkdirSync(scratch, { recursive: true });
+const built = path.join(build, "site");
+let site = built;
+if (options.plant !== undefined) {
+  const planted = path.join(scratch, `planted-${options.plant}`);
+  plantFault(site, options.plant, planted, zopfli);
+  site = planted;
+  console.log(`With a fault planted on purpose (${options.plant}): ${planted}\n`);
+}
+const yardsticks = writeYardsticks({
+  folder: path.join(scratch, "yardsticks"),
+  site: built,
+  modules,
+  nodeModules,
+  zopfli,
+});
+
+// Each file of the site, raw and as its gzip copy, which the site serves to
+// a browser that takes gzip: the files that the build lists, whatever else
+// lies in the folder.
 let total = 0;
 const names = fs.readFileSync(path.join(build, "site_files.txt"), "utf8").split("\n").filter(Boolean);
 for (const name of names.sort()) {
-  const bytes = fs.readFileSync(path.join(site, name));
-  const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
+  const raw = fs.statSync(path.join(site, name)).size;
+  const gzipped = fs.statSync(path.join(site, `${name}.gz`)).size;
   total += gzipped;
-  rows.push([`size, ${name}`, `${bytes.length} B raw`, `${gzipped} B gzipped`, "", ""]);
+  rows.push([`size, ${name}`, `${gzipped} B gzipped`, `${raw} B raw`, "", NOT_ENFORCED]);
 }
-rows.push(["size, the whole page", `${total} B gzipped`, "", `<= ${SIZE_BAR} B`, total <= SIZE_BAR]);
+rows.push([
+  "size, the whole page",
+  `${total} B gzipped`,
+  "",
+  `≤ ${SIZE_BAR} B (aim ${SIZE_AIM} B)`,
+  total <= SIZE_BAR,
+]);
 
-// A page of the widget alone, as npm ships it, in `folder` of the scratch
-// folder: the terminal made with `settings`, opened, fitted, focused, and
-// given `text` to write; with `program`, also the program, started as the
-// script starts (below) and run to its read, what it writes written to the
-// terminal as it comes. Served as the site is, from compressed copies.
-function terminalPage(folder, settings, { text = "", program = false } = {}) {
-  const pageFolder = path.join(scratch, folder);
-  fs.mkdirSync(pageFolder, { recursive: true });
-  for (const file of ["xterm.mjs", "xterm.css", "addon-fit.mjs", "style.css", ...(program ? ["dec2bin.mjs"] : [])]) {
-    fs.copyFileSync(path.join(modules, file), path.join(pageFolder, file));
-  }
-  fs.copyFileSync(path.join(site, "favicon.png"), path.join(pageFolder, "favicon.png"));
-  fs.writeFileSync(
-    path.join(pageFolder, "index.html"),
-    `<!doctype html>
-<html lang="fr">
-<head>
-<meta charset="utf-8">
-<title>dec2bin</title>
-<link rel="icon" href="favicon.png" sizes="32x32">
-<link rel="stylesheet" href="xterm.css">
-<link rel="stylesheet" href="style.css">
-<script type="module" src="terminal.mjs"></script>
-</head>
-<body><div id="terminal"></div></body>
-</html>
-`,
-  );
-  fs.writeFileSync(
-    path.join(pageFolder, "terminal.mjs"),
-    `import { Terminal } from "./xterm.mjs";
-import { FitAddon } from "./addon-fit.mjs";
-${program ? programStart : ""}const terminal = new Terminal(${JSON.stringify(settings)});
-const fit = new FitAddon();
-terminal.loadAddon(fit);
-terminal.open(document.getElementById("terminal"));
-fit.fit();
-terminal.focus();
-${text ? `terminal.write(${JSON.stringify(text)});\n` : ""}${program ? programRun : ""}`,
-  );
-  execFileSync(process.execPath, [
-    fileURLToPath(new URL("../web/precompress.mjs", import.meta.url)),
-    ...fs.readdirSync(pageFolder).map((file) => path.join(pageFolder, file)),
-  ]);
-}
-
-// The program in a yardstick's script, started as cheaply as it can be:
-// its WebAssembly in the script, as in our page's, decoded by the
-// browser's own decoder where it has one, as our page's bundle decodes
-// it, and compiled and made at once, on the main thread, where our page
-// compiles it off it; then run with a host that writes what it writes,
-// and never answers its read.
-const programStart = `import createDec2bin from "./dec2bin.mjs";
-const base64 = "${fs.readFileSync(path.join(modules, "dec2bin.wasm")).toString("base64")}";
-const wasm = new WebAssembly.Module(
-  Uint8Array.fromBase64 ? Uint8Array.fromBase64(base64) : Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)),
-);
-`;
-const programRun = `const decoder = new TextDecoder();
-const host = {
-  isTerminal: () => true,
-  read: () => new Promise(() => {}),
-  key: () => new Promise(() => {}),
-  write: (fd, bytes) => terminal.write(decoder.decode(bytes, { stream: true })),
-};
-createDec2bin({
-  host,
-  instantiateWasm: (imports, receiveInstance) => receiveInstance(new WebAssembly.Instance(wasm, imports)),
-})
-  .then((program) => program.ccall("main", "number", [], [], { async: true }));
-`;
-
-// The yardstick: the same widget, opened empty, with nothing else.
-fs.rmSync(scratch, { recursive: true, force: true });
-terminalPage("empty", { convertEol: true, cursorBlink: true });
-
-// Both pages from one server of the build tree: ours at /site/, the
-// yardstick at /bench/empty/.
+// The three pages from one server of the build tree, compressed, as the
+// site is served.
 const server = await serve(build);
+const address = (folder) => `${server.origin}/${path.relative(build, folder).split(path.sep).join("/")}/`;
 const browser = await launchChromium({ nodeModules, chromium: options.chromium, scratch });
 
 // The marks that the bench makes in a page's timeline: as its document is
-// made, before any of its own scripts run, and as `shown` first holds.
+// made, before any of its own scripts run, and as the prompt first shows.
 const MADE = "dec2bin bench: document made";
 const SHOWN = "dec2bin bench: shown";
 
-// The milliseconds of processor time that the page's main thread spent from
-// the mark MADE to the mark SHOWN, read from those marks in a trace
-// (page_marks.mjs). The browser's own count, the Performance domain's
-// TaskDuration in thread ticks, sums the thread's tasks on the same clock,
-// and came within a few milliseconds of this between the same marks; but
-// it is read by a request that reaches the page's thread after the prompt,
-// however soon it is sent, even on the page's own signal: after the tasks
-// queued there before it, and on a busy machine after the cursor's first
-// blinks too, some 50 ms of work a second on either page. Read that way the
-// figure grew with the wait; read from the marks, it is what it was at the
-// prompt, whenever it is read.
-
-// Milliseconds from navigation to the moment `shown` first holds, seen by an
-// observer put in the page before any of its own scripts run, and the
-// milliseconds of processor time that the page's main thread spent from the
-// making of its document until that same moment, read from a trace of the
-// page's marks. The thread's work for the navigation before its document is
-// made, some 20 ms on either page, is the browser's, not the page's. Each
-// load is a first visit, in a browser context of its own: no cache, and no
-// service worker left by the load before.
-async function load(url, shown) {
+// Milliseconds from navigation to the moment the prompt first is in the
+// page's text, seen by an observer put in the page before any of its own
+// scripts run, and the milliseconds of processor time that the page's main
+// thread spent from the making of its document until that same moment, read
+// from a trace of the page's marks (page_marks.mjs), whenever it is read.
+// The thread's work for the navigation before its document is made is the
+// browser's, not the page's. Each load is a first visit, in a browser
+// context of its own: no cache, and no service worker left by the load
+// before.
+async function load(url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument((made) => performance.mark(made), MADE);
-  await markWhenShown(page, shown, SHOWN);
+  await markWhenShown(page, promptShown, SHOWN);
   // What the page throws, for a page that shows no prompt.
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
-  // The page's marks alone: a trace of the tasks of every thread of the
-  // browser is some 2 MB a load, and took seconds to stop on a busy machine.
+  // The page's marks alone: a trace of every task of every thread is large,
+  // and slow to stop on a busy machine.
   await page.tracing.start({ categories: ["blink.user_timing"] });
   await page.goto(url);
   let milliseconds;
   try {
     milliseconds = await shownAt(page, 30_000);
   } catch (error) {
-    throw new Error(`${url} showed no prompt in 30 s${errors.length > 0 ? `: ${errors.join("; ")}` : ""}`, {
-      cause: error,
-    });
+    throw new Error(`${url} showed no prompt${errors.length > 0 ? `: ${errors.join("; ")}` : ""}`, { cause: error });
   }
   await new Promise((resolve) => setTimeout(resolve, Number(options["read-after"])));
   const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString("utf8"));
@@ -245,109 +194,106 @@ async function load(url, shown) {
   return { milliseconds, work: between(trace.traceEvents, MADE, SHOWN).work };
 }
 
-const cursor = () => document.querySelector(".xterm-rows .xterm-cursor") !== null;
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-// The floor: the same widget, made as our page makes it (main.mjs), opened
-// and fitted, writing the rows that our page shows at its prompt, and
-// nothing else. Whatever shows the prompt in that terminal pays for the
-// widget's first write and for drawing its rows (HACKING.md, "What the
-// page costs to load"); this page pays that and no more. Its rows are read
-// from our page, as this browser lays it out, up to the row of its cursor,
-// where the floor's cursor ends too.
-const rowsShown = await (async () => {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.goto(`${server.origin}/site/`);
-  await page.waitForFunction(prompted, { timeout: 30_000 });
-  const rows = await page.evaluate(() => {
-    const all = [...document.querySelectorAll(".xterm-rows > div")];
-    const cursorRow = all.findIndex((row) => row.querySelector(".xterm-cursor"));
-    return all.slice(0, cursorRow).map((row) => row.textContent.replace(/\u00a0/g, " ").trimEnd());
-  });
-  await context.close();
-  if (!rows.join(" ").includes("(0<nombre<255)")) throw new Error(`our page's rows lack the prompt: ${rows}`);
-  return rows;
-})();
-const { KEPT_LINES } = await import(pathToFileURL(path.join(modules, "writer.mjs")).href);
-const ourSettings = { convertEol: true, cursorBlink: false, minimumContrastRatio: 4.5, scrollback: KEPT_LINES };
-terminalPage("floor", ourSettings, { text: rowsShown.map((row) => `${row}\r\n`).join("") });
-// The floor with the program: whatever page shows dec2bin's prompt runs the
-// program to its read first, and this one does nothing else. What our page
-// costs beyond it is its own: the transcript, the steps, the fitting.
-terminalPage("program", ourSettings, { program: true });
-
-const pages = {
-  ours: () => load(`${server.origin}/site/`, prompted),
-  empty: () => load(`${server.origin}/bench/empty/`, cursor),
-  floor: () => load(`${server.origin}/bench/floor/`, prompted),
-  program: () => load(`${server.origin}/bench/program/`, prompted),
-};
+const pages = { ours: address(site), static: address(yardsticks.static), program: address(yardsticks.program) };
 const pageNames = Object.keys(pages);
 const loads = Object.fromEntries(pageNames.map((name) => [name, []]));
 // The browser's first loads of a page are slower than the later ones.
 for (let i = 0; i < WARM_UPS; i++) {
-  for (const name of pageNames) await pages[name]();
+  for (const name of pageNames) await load(pages[name]);
 }
-// Rounds of loads, one page after the other, each page first in turn.
+// Rounds of loads, one page after the other, each page first in turn: the
+// loads of one round see the same load on a busy machine.
 for (let i = 0; i < LOADS; i++) {
   for (let j = 0; j < pageNames.length; j++) {
     const name = pageNames[(i + j) % pageNames.length];
-    loads[name].push(await pages[name]());
+    loads[name].push(await load(pages[name]));
   }
 }
 
-// The page left alone after its prompt (idle_page.mjs): its cursor
-// showing, and its main thread all but still.
-const idle = await idleWork(browser, `${server.origin}/site/`, prompted);
-rows.push(["main thread's processor time, idle after the prompt", `${idle.toFixed(2)} ms a second`, "",
-  `<= ${IDLE_BAR} ms a second`, idle <= IDLE_BAR]);
-server.close();
+// The page and the static page left alone after their prompts, in turn,
+// each first in turn.
+const idle = { ours: [], static: [] };
+for (let i = 0; i < IDLE_ROUNDS; i++) {
+  for (const name of i % 2 === 0 ? ["ours", "static"] : ["static", "ours"]) {
+    idle[name].push(await idleWork(browser, pages[name]));
+  }
+}
 
-// The loads of one round, taken one after the other, see the same load on
-// a busy machine: the bars are on the median of their ratios. The ratio of
-// the least time of each page to the other's is shown beside it, without a
-// bar: noise only ever slows a load, but the least of each page comes from
-// the quietest moment of its own.
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
 const least = (values) => Math.min(...values);
+const times = (ratio) => `${ratio.toFixed(2)}×`;
+
+// The bars are on the median of the rounds' ratios. The ratio of the least
+// of each page to the other's is shown beside it, without a bar: noise only
+// ever slows a load, but the least of each page comes from the quietest
+// moment of its own.
 const ratioOf = (field, a, b) => median(loads[a].map((one, i) => one[field] / loads[b][i][field]));
-const pairedRows = (figure, field, bar) => {
-  const [a, b, c, d] = pageNames.map((name) => loads[name].map((one) => one[field]));
-  const [toEmpty, floorToEmpty, toFloor] = [ratioOf(field, "ours", "empty"), ratioOf(field, "floor", "empty"),
-    ratioOf(field, "ours", "floor")];
-  const [programToEmpty, toProgram] = [ratioOf(field, "program", "empty"), ratioOf(field, "ours", "program")];
-  const leastToLeast = (x, y) => `least to least ${(least(x) / least(y)).toFixed(2)}`;
+const figures = (name, field) => loads[name].map((one) => one[field]);
+const summary = (name, field) =>
+  `${median(figures(name, field)).toFixed(1)} ms (least ${least(figures(name, field)).toFixed(1)})`;
+const against = (field, a, b) => {
+  const leastToLeast = least(figures(a, field)) / least(figures(b, field));
+  return `median ratio ${times(ratioOf(field, a, b))}, least to least ${times(leastToLeast)}`;
+};
+function pairedRows(figure, field, bar, aim) {
+  const toStatic = ratioOf(field, "ours", "static");
+  const floor = ratioOf(field, "program", "static");
+  const toFloor = ratioOf(field, "ours", "program");
+  const floorBar = FLOOR_BARS[field];
+  const underFloor = floorBar !== undefined;
   return [
     [
-      `${figure}, median of ${LOADS} pairs`,
-      `${median(a).toFixed(0)} ms (least ${least(a).toFixed(0)})`,
-      `${median(b).toFixed(0)} ms (least ${least(b).toFixed(0)}), empty terminal; ` +
-        `median ratio ${toEmpty.toFixed(2)}, ${leastToLeast(a, b)}`,
-      `<= ${bar}x`,
-      toEmpty <= bar
-        ? "yes"
-        : `no, the floor alone ${floorToEmpty.toFixed(2)}x, with the program ${programToEmpty.toFixed(2)}x`,
+      `${figure}, against the static page, median of ${LOADS} pairs`,
+      summary("ours", field),
+      `${summary("static", field)}, the static page; ${against(field, "ours", "static")}`,
+      `≤ ${times(bar)}${aim ? ` (aim ${times(aim)})` : ""}`,
+      underFloor
+        ? `${toStatic <= bar ? "met" : "missed"}; ${NOT_ENFORCED}: under the floor of ${times(floor)}`
+        : toStatic <= bar,
     ],
     [
-      `${figure}, median of ${LOADS} pairs`,
+      `${figure}, against the floor with the program, median of ${LOADS} pairs`,
       "",
-      `${median(c).toFixed(0)} ms (least ${least(c).toFixed(0)}), the floor, the same terminal writing our rows; ` +
-        `median ratio ${toFloor.toFixed(2)}, ${leastToLeast(a, c)}`,
-      `<= ${FLOOR_BAR}x`,
-      toFloor <= FLOOR_BAR,
+      `${summary("program", field)}, the floor with the program; ${against(field, "ours", "program")}`,
+      underFloor ? `≤ ${times(floorBar)}` : "",
+      underFloor ? toFloor <= floorBar : NOT_ENFORCED,
     ],
     [
-      `${figure}, median of ${LOADS} pairs`,
+      `${figure}, the floor with the program against the static page`,
       "",
-      `${median(d).toFixed(0)} ms (least ${least(d).toFixed(0)}), the floor with the program run to its prompt; ` +
-        `median ratio ${toProgram.toFixed(2)}, ${leastToLeast(a, d)}`,
+      against(field, "program", "static"),
       "",
-      "",
+      NOT_ENFORCED,
     ],
   ];
-};
-rows.push(...pairedRows("navigation to prompt", "milliseconds", TIME_BAR));
-rows.push(...pairedRows("main thread's processor time to prompt", "work", WORK_BAR));
+}
+rows.push(...pairedRows("navigation to the prompt", "milliseconds", TIME_BAR, TIME_AIM));
+rows.push(...pairedRows("main thread's processor time to the prompt", "work", WORK_BAR));
+
+const perSecond = (value) => `${value.toFixed(2)} ms a second`;
+const idleFigure = `idle: main thread's processor time over ${IDLE_MILLISECONDS / 1000} s after the prompt`;
+const idleFloor = median(idle.static);
+const idleRatio = median(idle.ours.map((ours, i) => ours / idle.static[i]));
+rows.push([
+  `${idleFigure}, median of ${IDLE_ROUNDS}`,
+  perSecond(median(idle.ours)),
+  `${perSecond(idleFloor)}, the static page`,
+  `≤ ${perSecond(IDLE_BAR)}`,
+  `${median(idle.ours) <= IDLE_BAR ? "met" : "missed"}; ${NOT_ENFORCED}: under the floor of ${perSecond(idleFloor)}`,
+]);
+const idleRuns = idle.ours.map((ours, i) => `${ours.toFixed(2)} to ${idle.static[i].toFixed(2)}`).join(", ");
+rows.push([
+  `${idleFigure}, against the static page, median of ${IDLE_ROUNDS} pairs`,
+  "",
+  `median ratio ${times(idleRatio)}; runs: ${idleRuns}`,
+  `≤ ${times(IDLE_FLOOR_BAR)}`,
+  idleRatio <= IDLE_FLOOR_BAR,
+]);
+server.close();
 
 // Each task of a trace shrunk to its thread time, and what it holds with
 // it, in proportion, so that each event stays inside the task. A task
@@ -412,7 +358,7 @@ rows.push([
     .map((report) => score(report, "performance"))
     .join(", ")}`,
   "",
-  "",
+  NOT_ENFORCED,
 ]);
 rows.push([
   `Lighthouse total blocking time in thread time, least of ${LIGHTHOUSE_RUNS}`,
@@ -421,12 +367,26 @@ rows.push([
     .map((report) => blocking(report).toFixed(0))
     .join(", ")} ms`,
   "",
-  "",
+  NOT_ENFORCED,
 ]);
 for (const category of CATEGORIES.slice(1)) {
   const worst = Math.min(...recorded.map((report) => score(report, category)));
-  const figure = `Lighthouse ${category}, worst of ${LIGHTHOUSE_RUNS}`;
-  rows.push([figure, `${worst}`, "", `>= ${SCORE_BAR}`, worst >= SCORE_BAR]);
+  const failing = [
+    ...new Set(
+      recorded.flatMap((report) =>
+        report.categories[category].auditRefs
+          .filter((ref) => ref.weight > 0 && report.audits[ref.id].score !== null && report.audits[ref.id].score < 1)
+          .map((ref) => ref.id),
+      ),
+    ),
+  ];
+  rows.push([
+    `Lighthouse ${category}, worst of ${LIGHTHOUSE_RUNS}`,
+    `${worst}`,
+    failing.length > 0 ? `failing: ${failing.join(", ")}` : "",
+    `≥ ${SCORE_BAR}`,
+    worst >= SCORE_BAR,
+  ]);
 }
 
 const header = ["figure", "ours", "yardstick", "bar", "met"];

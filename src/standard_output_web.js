@@ -9,7 +9,7 @@ mergeInto(LibraryManager.library, {
     for (let i = 0; i < iovcnt; i++) {
       const start = HEAPU32[(iov + i * 8) >> 2];
       const length = HEAPU32[(iov + i * 8 + 4) >> 2];
-      Module.host.write(fd, HEAPU8.slice(start, start + length));
+      Module["host"]["write"](fd, HEAPU8.slice(start, start + length));
       written += length;
     }
     HEAPU32[pnum >> 2] = written;

@@ -11,9 +11,9 @@
 // With piped input (under Node) there is nobody to press a key: the
 // program waits for one more byte of input, as on Linux.
 
-EM_JS(int, input_is_terminal, (), { return Module.host.isTerminal() ? 1 : 0; });
+EM_JS(int, input_is_terminal, (), { return Module["host"]["isTerminal"]() ? 1 : 0; });
 
-EM_ASYNC_JS(void, take_one_key, (), { await Module.host.key(); });
+EM_ASYNC_JS(void, take_one_key, (), { await Module["host"]["key"](); });
 
 void wait_for_key()
 {

@@ -50,17 +50,16 @@ dec2bin_npm_ci(${tools} tools_installed)
 add_custom_target(web_test_tools ALL DEPENDS ${tools_installed})
 
 # The page's modules that need no browser, under Node alone, each over its
-# whole range: the writer at every column count, in xterm.js without a
-# screen (from the tools' packages); the line discipline; the browser's keys;
-# the steps of every answer; the transcript's lines; what a voice says of
-# each line.
-foreach(module writer terminal_host keys steps transcript_lines speech)
+# whole range: the console's line discipline; the keys; the page's own
+# lines; the steps of every answer; the transcript's lines; what a voice
+# says of each line.
+foreach(module console_host keys page_lines steps transcript_lines speech)
     add_test(NAME ${module} COMMAND ${NODE} ${web_tests}/${module}_test.mjs)
     set_tests_properties(${module} PROPERTIES ENVIRONMENT NODE_PATH=${tools}/node_modules TIMEOUT 300)
 endforeach()
 
 # When the page registers its service worker, in a page of the test's own:
-# its terminal's events, its visibility, the browser's frames and timers.
+# its visibility, the browser's frames and timers.
 add_test(NAME keep_for_offline COMMAND ${NODE} ${web_tests}/keep_for_offline_test.mjs)
 
 # The site as built: each file's compressed copies, and the source maps.
@@ -78,7 +77,7 @@ if(CHROMIUM)
             COMMAND ${NODE} ${web_tests}/browser_test.mjs ${browser_test_arguments}
                     --firefox ${FIREFOX} --scratch ${CMAKE_CURRENT_BINARY_DIR}/browser)
         list(APPEND browser_tests browser)
-        # The terminal's layout: loaded at some two hundred widths, and
+        # The console's layout: loaded at some two hundred widths, and
         # resized at as many; and under every reader setting together. Both
         # whole in the machine's monospace font, and in each of the three
         # fonts of the web group that is not the machine's, on the cases
@@ -110,15 +109,21 @@ if(CHROMIUM)
         endforeach()
         set_tests_properties(${layout_tests} PROPERTIES TIMEOUT 1200)
     endif()
+    # What the live region is given, in Firefox too where there is one.
+    set(screen_reader_firefox)
+    if(FIREFOX)
+        set(screen_reader_firefox --firefox ${FIREFOX})
+    endif()
     add_test(NAME screen_reader
-        COMMAND ${NODE} ${web_tests}/screen_reader_test.mjs ${browser_test_arguments}
+        COMMAND ${NODE} ${web_tests}/screen_reader_test.mjs ${browser_test_arguments} ${screen_reader_firefox}
                 --scratch ${CMAKE_CURRENT_BINARY_DIR}/screen_reader)
     add_test(NAME phone
         COMMAND ${NODE} ${web_tests}/phone_test.mjs ${browser_test_arguments}
                 --scratch ${CMAKE_CURRENT_BINARY_DIR}/phone)
     add_test(NAME offline
         COMMAND ${NODE} ${web_tests}/offline_test.mjs ${browser_test_arguments}
-                --cmake ${CMAKE_COMMAND} --site-files ${DEC2BIN_SITE_FILES} --scratch ${CMAKE_CURRENT_BINARY_DIR}/offline)
+                --cmake ${CMAKE_COMMAND} --zopfli ${ZOPFLI} --site-files ${DEC2BIN_SITE_FILES}
+                --scratch ${CMAKE_CURRENT_BINARY_DIR}/offline)
     # Chromium in a window on a virtual screen of its own, speaking to an
     # accessibility bus in a session of its own, whose sockets go into the
     # build tree, not into $HOME.

@@ -1,10 +1,19 @@
-// Compiles the program as soon as the page's script starts, before the
-// terminal opens. The build puts the program's WebAssembly into the page's
-// script (esbuild's binary loader), so the browser has it with the script:
-// fetching it instead cost the page's first fetch(), some 15 ms of its main
-// thread before the prompt, on a page whose start costs about a hundred.
-// The compiled module serves every run.
+// Compiles the program as the page's script starts, at once: the build
+// puts the program's WebAssembly into the page's script (esbuild's binary
+// loader), and a program this small compiles in less time than it takes
+// to hand the work to another thread and hear back, so that it runs to its
+// prompt before the page is first drawn. The compiled module serves every
+// run.
 
 import program from "./dec2bin.wasm";
 
-export const compiling = typeof WebAssembly === "object" ? WebAssembly.compile(program) : null;
+// The module, or the error that kept it from compiling; null where there is
+// no WebAssembly at all.
+export function compile() {
+  if (typeof WebAssembly !== "object") return null;
+  try {
+    return new WebAssembly.Module(program);
+  } catch (error) {
+    return error;
+  }
+}

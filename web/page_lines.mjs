@@ -1,26 +1,25 @@
-// The page's own lines, apart from the program's: on the terminal in grey,
-// and heard as they are written, in French with its accents (the program's
-// own texts are written without them, and stay so). The terminal lifts
-// every colour to a contrast of 4.5:1 at least, as it lifts this grey.
-
-export const grey = (text) => `\x1b[90m${text}\x1b[0m`;
+// The page's own lines, apart from the program's: shown in the console
+// marked as the page's, and heard as they are written, in French with its
+// accents (the program's own texts are written without them, and stay so).
 
 // The lines, for a page on a touch screen or not: there, a tap on the
-// terminal also starts the next run, and the steps view is reached by a
-// control below the terminal rather than by Tab.
+// console also starts the next run.
 export function pageLines(touchScreen) {
   const again = touchScreen
-    ? "Touchez le terminal ou appuyez sur une touche pour recommencer."
+    ? "Touchez la console ou appuyez sur une touche pour recommencer."
     : "Appuyez sur une touche pour recommencer.";
+  // Each end of a run, with what starts the next, unless what was typed
+  // ahead starts it already.
+  const end = (line) => (waits) => (waits ? `${line} ${again}` : line);
   return {
     // The program returns 0 once it has done its work; anything else would
     // be its own report of a failure, kept for whoever looks into it.
-    ended: (status) =>
-      status === 0 ? `Programme terminé. ${again}` : `Programme terminé sur une erreur (code ${status}). ${again}`,
-    interrupted: `Programme interrompu. ${again}`,
-    failed: (error) => `Programme arrêté par une erreur (${error.message}). ${again}`,
+    ended: (status) => end(status === 0 ? "Programme terminé." : `Programme terminé sur une erreur (code ${status}).`),
+    interrupted: end("Programme interrompu."),
+    failed: (error) => end(`Programme arrêté par une erreur (${error.message}).`),
     notLoaded: (error) => `dec2bin n'a pas pu être chargé (${error.message}).`,
-    // Heard only, as the steps view appears beside or below the terminal.
+    noWebAssembly: "Ce navigateur ne sait pas exécuter WebAssembly, dont dec2bin a besoin.",
+    // Heard only, as the steps view appears beside or below the console.
     stepsShown: touchScreen
       ? "Les étapes du calcul sont affichées : bouton Voir les étapes."
       : "Les étapes du calcul sont affichées : touche Tab pour y aller.",

@@ -19,12 +19,22 @@ export function run(wasm, host) {
   return new Promise((resolve, reject) => {
     createDec2bin({
       host,
+      // At once: the instance of a module this small is made as quickly
+      // as the work would be handed elsewhere.
       instantiateWasm(imports, receiveInstance) {
-        WebAssembly.instantiate(wasm, imports).then(receiveInstance, reject);
+        try {
+          receiveInstance(new WebAssembly.Instance(wasm, imports));
+        } catch (error) {
+          reject(error);
+        }
         return {};
       },
     })
-      .then((program) => program.ccall("main", "number", [], [], { async: true }))
+      .then((program) => {
+        // main() returns at once if it waits for input on the way: its
+        // status comes once it has returned for good.
+        return program.finished(program._main());
+      })
       .then(resolve, reject);
   });
 }

@@ -1,8 +1,7 @@
-// The steps of the last answer (steps.mjs) beside the terminal, or below it
-// on a narrow screen; a control leads there from the terminal, and another
-// back. The first is next after the terminal as Tab goes, and on a touch
-// screen it shows in the Enter control's bar, in view, as the steps below
-// the terminal are not.
+// The steps of the last answer (steps.mjs) beside the console, or below it
+// on a narrow screen; a control leads there from the console, and another
+// back. The first shows below the console's last line, in view with it, and
+// is next after the console as Tab goes.
 
 import { stepRows, sumLine } from "./steps.mjs";
 
@@ -28,11 +27,13 @@ function reachableWhileWider(box) {
 
 // The steps view in `section` (index.html): `show(digits)` shows an
 // answer's, `hide()` hides it. `opener` is the control that leads to it;
-// the view's "Retour au terminal" calls `back()`; and `moved()` is called
-// as the terminal's room changes with the view.
+// the view's "Retour à la console" calls `back()`; and `moved()` is called
+// as the console's room changes with the view.
 export function createSteps(section, opener, { back, moved }) {
   const heading = section.querySelector("#steps-heading");
-  const number = section.querySelector("#steps-number");
+  // The heading, and the number after it, as one text: a screen reader
+  // given the number apart says the heading in two, in Chromium.
+  const title = heading.textContent;
   const digitRow = section.querySelector("#steps-digits");
   const stepTable = section.querySelector("#steps-table tbody");
   const sum = section.querySelector("#steps-sum");
@@ -44,12 +45,12 @@ export function createSteps(section, opener, { back, moved }) {
     heading.focus({ preventScroll: true });
     section.scrollIntoView({ block: "start" });
   });
-  section.querySelector("#to-terminal").addEventListener("click", back);
+  section.querySelector("#to-console").addEventListener("click", back);
 
   return {
     show(digits) {
       const value = Number.parseInt(digits, 2);
-      number.textContent = String(value);
+      heading.textContent = `${title}${value}`;
       digitRow.replaceChildren();
       cell(digitRow, "th", "Chiffre", "row");
       for (const digit of digits) cell(digitRow, "td", digit);

@@ -1,7 +1,10 @@
-// What a screen reader hears of the runs. The terminal draws its rows for the
-// eye only, so the page keeps, beside it, a log of the same lines as text:
-// visually hidden, and a polite live region (role "log"), which announces
-// what is added to it. Lines go in whole, never a character at a time: the
+// What a screen reader hears of the runs. The console's own text is kept
+// from screen readers: made the live region, it was heard wrongly by Orca,
+// the whole console said again at each line and each digit typed into its
+// input (Chromium), the prompt left out and the wait line said twice
+// (Firefox), an answer read as one number (both). So the page keeps, beside
+// it, a log of the same lines as text: visually hidden, and a polite live
+// region (role "log"), which announces what is added to it. Lines go in whole, never a character at a time: the
 // program's lines once it ends them, what the user typed once Enter hands
 // it over, the wait line once the program waits for the key, and the page's
 // own lines, each as a voice should say it (speech.mjs), ending a sentence.

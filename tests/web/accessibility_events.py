@@ -2,8 +2,10 @@
 
 Listens on the desktop's accessibility bus (AT-SPI) for text inserted into
 any live region, in any application, and prints each insertion as one line
-of JSON, {"text": ...}, in the order the bus delivers them: the order in
-which a screen reader such as Orca receives them and speaks them. Prints
+of JSON, {"text": ..., "attributes": {...}}, with the object attributes of
+where it went (container-live and container-atomic among them: how a
+screen reader is to say it), in the order the bus delivers them: the order
+in which a screen reader such as Orca receives them and speaks them. Prints
 {"ready": true} once it listens. Runs until it is killed.
 
 Needs Debian's python3-gi and gir1.2-atspi-2.0, and an accessibility bus in
@@ -30,7 +32,7 @@ def on_text_inserted(event):
         return
     text = (event.any_data or "").replace(EMBEDDED_OBJECT, "")
     if text:
-        print(json.dumps({"text": text}), flush=True)
+        print(json.dumps({"text": text, "attributes": attributes}), flush=True)
 
 
 listener = Atspi.EventListener.new(on_text_inserted)

@@ -3,9 +3,10 @@
 // bus (AT-SPI), which Orca speaks in the order they come. Chromium runs with
 // a window, on the virtual screen that the test is started in, since only
 // then does it speak to the bus; accessibility_events.py listens there.
-// Several runs, one after the other: every line of each is heard once, in
-// the order the program wrote it. Then what the bus told is said by
-// espeak-ng in French, Orca's voice, and each line has a pause after it.
+// Several runs, one after the other, of every kind the page has: every line
+// of each is heard once, in the order the program wrote it, from a polite
+// live region that is not said whole again. Then what the bus told is said
+// by espeak-ng in French, Orca's voice, and each line has a pause after it.
 //
 //     xvfb-run -a dbus-run-session -- node accessibility_events_test.mjs
 //         --site SITE --chromium CHROMIUM --node-modules NODE_MODULES
@@ -25,33 +26,62 @@ import { speechRuns } from "./espeak.mjs";
 import { launchChromium, serve } from "./local_browser.mjs";
 import {
   ENDED,
+  ENDED_AND_GOES_ON,
   HEADING,
+  INTERRUPTED,
   PROMPT,
   REFUSAL,
   STEPS_SHOWN,
   SUM_0,
   SUM_200,
   SUM_255,
-  SUM_5,
   WAIT,
+  ctrl,
   heard,
   homeListing,
   options,
   transcript,
   waitFor,
-  waitForLastLine,
 } from "./page.mjs";
 
 const LISTENER = path.join(path.dirname(fileURLToPath(import.meta.url)), "accessibility_events.py");
 
-// What is typed at each prompt, and the lines of its run up to the wait.
-const RUNS = [
-  ["200", HEADING, "11001000", SUM_200, STEPS_SHOWN, WAIT],
-  ["abc", REFUSAL, WAIT],
-  ["5", HEADING, "00000101", SUM_5, STEPS_SHOWN, WAIT],
-  ["0", HEADING, "00000000", SUM_0, STEPS_SHOWN, WAIT],
-  ["255", HEADING, "11111111", SUM_255, STEPS_SHOWN, WAIT],
-  ["200", HEADING, "11001000", SUM_200, STEPS_SHOWN, WAIT],
+const typing = (text) => (page) => page.keyboard.type(text);
+const withCtrl = (letter) => (page) => ctrl(page, letter);
+const aKey = (page) => page.keyboard.press("x");
+// A key ends the run at its wait, and another starts the next.
+const NEXT_RUN = [
+  [aKey, [ENDED]],
+  [aKey, [PROMPT]],
+];
+
+// What is typed, one step after the other, from the first prompt, and the
+// lines that each step brings, in the order the page writes them: every
+// kind of line and of run the page has.
+const DIALOGUE = [
+  [typing("200\n"), ["200", HEADING, "11001000", SUM_200, STEPS_SHOWN, WAIT]],
+  ...NEXT_RUN,
+  [typing("abc\n"), ["abc", REFUSAL, WAIT]],
+  // A digit at the wait ends it, and begins the next run's line.
+  [typing("5"), [ENDED_AND_GOES_ON, PROMPT]],
+  [typing("7\n"), ["57", HEADING, "00111001", "57 = 32 + 16 + 8 + 1", STEPS_SHOWN, WAIT]],
+  ...NEXT_RUN,
+  [typing("0\n"), ["0", HEADING, "00000000", SUM_0, STEPS_SHOWN, WAIT]],
+  ...NEXT_RUN,
+  [typing("255\n"), ["255", HEADING, "11111111", SUM_255, STEPS_SHOWN, WAIT]],
+  ...NEXT_RUN,
+  // Ctrl-D hands over the digits with no line break; the program waits
+  // for the rest of its number until a second one ends the input.
+  [typing("12"), []],
+  [withCtrl("d"), ["12"]],
+  [withCtrl("d"), [HEADING, "00001100", "12 = 8 + 4", STEPS_SHOWN, WAIT]],
+  ...NEXT_RUN,
+  // Ctrl-C ends the run: what was typed is not handed over.
+  [typing("34"), []],
+  [withCtrl("c"), [INTERRUPTED]],
+  [aKey, [PROMPT]],
+  [typing("200\n"), ["200", HEADING, "11001000", SUM_200, STEPS_SHOWN, WAIT]],
+  [aKey, [ENDED]],
 ];
 
 let homeBefore;
@@ -59,6 +89,7 @@ let listener;
 let server;
 let browser;
 const said = []; // each text inserted into a live region, as it came
+const regions = new Set(); // the kinds of live region they came from
 
 before(async () => {
   homeBefore = homeListing();
@@ -69,7 +100,11 @@ before(async () => {
     readline.createInterface({ input: listener.stdout }).on("line", (line) => {
       const event = JSON.parse(line);
       if (event.ready) resolve();
-      else said.push(event.text);
+      else {
+        said.push(event.text);
+        const { "container-live": live, "container-atomic": atomic } = event.attributes;
+        regions.add(JSON.stringify({ live, atomic }));
+      }
     });
   });
   await ready;
@@ -95,16 +130,15 @@ test("Chromium tells the bus each line of each run once, in the order the progra
   const page = await browser.newPage();
   try {
     await page.goto(server.origin + "/");
-    await waitForLastLine(page, PROMPT);
-    for (const [typed] of RUNS) {
-      await page.keyboard.type(`${typed}\n`);
-      await waitForLastLine(page, WAIT);
-      await page.keyboard.press("x");
-      await waitForLastLine(page, ENDED);
-      await page.keyboard.press("x");
-      await waitForLastLine(page, PROMPT);
+    const written = [];
+    for (const [act, lines] of [[() => {}, [PROMPT]], ...DIALOGUE]) {
+      await act(page);
+      written.push(...lines.map(heard));
+      await waitFor(
+        async () => (await transcript(page)).length >= written.length,
+        async () => `waited for ${written.length} lines; the page wrote:\n${(await transcript(page)).join("\n")}`,
+      );
     }
-    const written = [PROMPT, ...RUNS.flatMap((run) => [...run, ENDED, PROMPT])].map(heard);
     assert.deepEqual(await transcript(page), written);
     // The bus may lag behind the page on a busy machine, never reorder.
     const lines = () => said.flatMap((text) => text.split("\n"));
@@ -114,6 +148,9 @@ test("Chromium tells the bus each line of each run once, in the order the progra
       60_000,
     );
     assert.deepEqual(lines(), written);
+    // From a polite region, whose additions a screen reader says as they
+    // come, after what it is saying, and not the whole region again.
+    assert.deepEqual([...regions], [JSON.stringify({ live: "polite", atomic: "false" })]);
   } finally {
     await page.close();
   }

@@ -1,10 +1,10 @@
 // The web page in real browsers, headless Chromium and Firefox, driven by
 // puppeteer-core (Firefox over WebDriver BiDi), on the site served from
-// 127.0.0.1. Each case loads the page afresh, types as a user would at a
-// computer, and compares the whole screen. Every case also checks that the
-// page asked nothing of any other host and that its console showed no
-// error. A screenshot of the first case in each browser goes into the
-// scratch folder.
+// 127.0.0.1. Each case loads the page afresh, types, pastes and clicks as a
+// user would at a computer, and compares the whole console. Every case also
+// checks that the page asked nothing of any other host and that its console
+// showed no error but the one a planted fault makes. A screenshot of the
+// first case in each browser goes into the scratch folder.
 //
 //     node browser_test.mjs --site SITE --chromium CHROMIUM --firefox FIREFOX
 //                           --node-modules NODE_MODULES --scratch SCRATCH
@@ -15,28 +15,28 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { describe, test } from "node:test";
+import { before, describe, test } from "node:test";
 
-import { launchFirefox } from "./local_browser.mjs";
 import {
+  AGAIN,
   ENDED,
+  ENDED_AND_GOES_ON,
   HEADING,
   INTERRUPTED,
   PROMPT,
   REFUSAL,
   STEPS_SHOWN,
   WAIT,
-  AGAIN,
   ctrl,
-  fontEnvironment,
   heard,
   homeListing,
   openAtPrompt,
   options,
+  programOutput,
   screen,
   sharedBrowsers,
-  sleep,
   transcript,
+  typedLine,
   waitFor,
   waitForLastLine,
   waitForLastRow,
@@ -44,25 +44,67 @@ import {
 
 const shared = sharedBrowsers({ firefox: true });
 
+// Once the page has done what it had to do: two frames drawn, and the task
+// after them. For the cases where nothing must happen.
+const settled = (page) =>
+  page.evaluate(async () => {
+    for (let frame = 0; frame < 2; frame++) await new Promise((resolve) => requestAnimationFrame(resolve));
+    await new Promise((resolve) => setTimeout(resolve));
+  });
+
+// Pastes `text` as a user does: into the clipboard, then Ctrl+V, which the
+// browser turns into the page's paste event.
+async function paste(page, text) {
+  await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+  await ctrl(page, "v");
+}
+
+// Ends the wait with a key, then a key starts the next run; once its prompt
+// is in the transcript too, which follows the console.
+async function nextRun(page) {
+  await page.keyboard.press("x");
+  await waitForLastRow(page, ENDED);
+  await page.keyboard.press("y");
+  await waitForLastLine(page, PROMPT);
+}
+
 // The first instance of the program that the page makes fails, as a trap or
 // a browser short of memory would fail it.
 const PLANTED = "instance refusee";
 function failFirstInstance(page) {
   return page.evaluateOnNewDocument((message) => {
-    const instantiate = WebAssembly.instantiate;
     let first = true;
-    WebAssembly.instantiate = function (...args) {
-      if (!first) return instantiate.apply(this, args);
-      first = false;
-      return Promise.reject(new Error(message));
-    };
+    WebAssembly.Instance = new Proxy(WebAssembly.Instance, {
+      construct(target, args) {
+        if (!first) return Reflect.construct(target, args);
+        first = false;
+        throw new Error(message);
+      },
+    });
   }, PLANTED);
 }
 
 // Once the page has `failWrite` set, the program's next write fails, as a
 // trap would. After 12 and Ctrl-D, the run fails in mid-line, after the 12
-// that the terminal echoed, as it writes its answer.
+// that the console echoed, as it writes its answer.
 const PLANTED_IN_WRITE = "ecriture refusee";
+// Every instance of the program after the first fails, as on a phone short
+// of memory for a new one.
+function failInstancesAfterTheFirst(page) {
+  return page.evaluateOnNewDocument((message) => {
+    let first = true;
+    WebAssembly.Instance = new Proxy(WebAssembly.Instance, {
+      construct(target, args) {
+        if (first) {
+          first = false;
+          return Reflect.construct(target, args);
+        }
+        throw new Error(message);
+      },
+    });
+  }, PLANTED);
+}
+
 function failWriteWhenAsked(page) {
   return page.evaluateOnNewDocument((message) => {
     const decode = TextDecoder.prototype.decode;
@@ -76,12 +118,28 @@ function failWriteWhenAsked(page) {
   }, PLANTED_IN_WRITE);
 }
 
-// What a browser that cannot compile the program says of it.
+// What a browser that cannot compile the program (WebAssembly turned off by
+// a policy, or short of memory) says of it.
 const NOT_COMPILED = "compilation refusee";
+const failCompiling = (page) =>
+  page.evaluateOnNewDocument((message) => {
+    WebAssembly.Module = new Proxy(WebAssembly.Module, {
+      construct() {
+        throw new Error(message);
+      },
+    });
+  }, NOT_COMPILED);
+
+const failed = (message) => `Programme arrêté par une erreur (${message}). ${AGAIN}`;
+
+// A number of 100,000 digits, pasted: the program reads it a block at a
+// time, its zeros and then 200, which lies past the first block.
+const LONG_NUMBER = "0".repeat(99_997) + "200";
 
 // Each case: what the user does on a freshly loaded page, once it shows the
-// prompt (or the line `until`), the whole screen that it ends on, and the
-// errors the console shows, if any. `prepare` plants a fault.
+// prompt (or the line `until`), the whole console that it ends on, what of
+// it the program wrote (`output`, byte for byte), and the errors the
+// console shows, if any. `prepare` plants a fault.
 const cases = {
   "200 gives 11001000": {
     async act(page) {
@@ -92,6 +150,7 @@ const cases = {
       await waitForLastRow(page, ENDED);
     },
     screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED],
+    output: `${PROMPT}\n${HEADING}\n11001000\n${WAIT}\n`,
   },
   // The program's WebAssembly comes in the page's script as base64, which
   // browsers before 2025 cannot read with Uint8Array.fromBase64.
@@ -120,6 +179,7 @@ const cases = {
       await waitForLastRow(page, WAIT);
     },
     screen: [PROMPT, "256", REFUSAL, WAIT],
+    output: `${PROMPT}\n${REFUSAL}\n${WAIT}`,
   },
   "abc is refused": {
     async act(page) {
@@ -145,6 +205,108 @@ const cases = {
     // The first Ctrl-D hands over 12, and the heading follows it, as at a
     // Linux terminal.
     screen: [PROMPT, "12" + HEADING, "00001100", WAIT],
+    output: `${PROMPT}\n${HEADING}\n00001100\n${WAIT}`,
+  },
+  "Ctrl-C with nothing selected ends the run at once, and a key starts the next": {
+    async act(page) {
+      await page.keyboard.type("12");
+      await ctrl(page, "c");
+      await waitForLastRow(page, INTERRUPTED);
+      await page.keyboard.press("x");
+      await waitForLastRow(page, PROMPT);
+    },
+    screen: [PROMPT, "12^C", INTERRUPTED, "", PROMPT],
+  },
+  // The answer selected as a user selects a word, by a double click, and
+  // copied; the program still waits for its key.
+  "Ctrl-C with the answer selected copies it, and the run goes on": {
+    async act(page) {
+      await page.keyboard.type("200\n");
+      await waitForLastRow(page, WAIT);
+      const { x, y } = await page.evaluate(() => {
+        const text = [...document.getElementById("console-lines").childNodes].find((node) =>
+          node.data?.includes("11001000"));
+        const range = document.createRange();
+        range.setStart(text, text.data.indexOf("11001000"));
+        range.setEnd(text, text.data.indexOf("11001000") + 8);
+        const box = range.getBoundingClientRect();
+        return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      });
+      await page.mouse.click(x, y, { count: 2 });
+      assert.equal(await page.evaluate(() => String(document.getSelection())), "11001000");
+      await page.evaluate(() => {
+        window.copied = [];
+        document.addEventListener("copy", () => window.copied.push(String(document.getSelection())));
+      });
+      await ctrl(page, "c");
+      assert.deepEqual(await page.evaluate(() => window.copied), ["11001000"]);
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), "11001000");
+      // Had Ctrl-C ended the run, this key would start the next one.
+      await page.keyboard.press("x");
+      await waitForLastRow(page, ENDED);
+    },
+    screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED],
+  },
+  "a paste of 200 and a line break hands the line over": {
+    async act(page) {
+      await paste(page, "200\n");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, "200", HEADING, "11001000", WAIT],
+  },
+  // Tab, VT and FF stay white space, as the program reads them.
+  "a paste of 1, a tab and 2, then Enter, gives 00000001": {
+    async act(page) {
+      await paste(page, "1\t2");
+      await page.keyboard.press("Enter");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, "1\t2", HEADING, "00000001", WAIT],
+  },
+  "a paste of 200, a tab and 300, then Enter, gives 11001000": {
+    async act(page) {
+      await paste(page, "200\t300");
+      await page.keyboard.press("Enter");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, "200\t300", HEADING, "11001000", WAIT],
+  },
+  "a line pasted between runs starts a run, which converts it": {
+    async act(page) {
+      await page.keyboard.type("5\n");
+      await waitForLastRow(page, WAIT);
+      await page.keyboard.press("x");
+      await waitForLastRow(page, ENDED);
+      await paste(page, "200\n");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, "5", HEADING, "00000101", WAIT, ENDED, "", PROMPT, "200", HEADING, "11001000", WAIT],
+  },
+  // The second line waits for the next run, which takes it at once: the
+  // page only says that the run has ended.
+  "two lines pasted: the first is converted, the second in the next run": {
+    async act(page) {
+      await paste(page, "200\n5\n");
+      await waitForLastRow(page, WAIT);
+      await page.keyboard.press("x");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", PROMPT, "5", HEADING, "00000101",
+      WAIT],
+  },
+  // Answered as the program answers it, and the page still takes keys.
+  "a paste of 100,000 digits is answered, and the page goes on": {
+    async act(page) {
+      await paste(page, `${LONG_NUMBER}\n`);
+      await waitForLastRow(page, WAIT);
+      await page.keyboard.press("x");
+      await waitForLastRow(page, ENDED);
+      await page.keyboard.type("5");
+      await waitForLastRow(page, PROMPT);
+      await page.keyboard.press("Enter");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, LONG_NUMBER, HEADING, "11001000", WAIT, ENDED, "", PROMPT, "5", HEADING, "00000101", WAIT],
   },
   "an arrow key ends the wait": {
     async act(page) {
@@ -159,40 +321,44 @@ const cases = {
     async act(page) {
       await page.keyboard.type("5\n");
       await waitForLastRow(page, WAIT);
-      await page.click("#terminal");
-      await sleep(500);
+      await page.click("#console");
+      // Had the click ended the wait, this key would start the next run.
+      await page.keyboard.press("x");
+      await waitForLastRow(page, ENDED);
     },
-    screen: [PROMPT, "5", HEADING, "00000101", WAIT],
+    screen: [PROMPT, "5", HEADING, "00000101", WAIT, ENDED],
   },
-  "a key typed before the wait line does not end it": {
+  // The 5 ends the wait and is the first digit of the next run's number.
+  "57 and Enter typed at the wait convert 57": {
     async act(page) {
-      // In one go, as a phone's keyboard gives a word it suggests: the x
-      // comes before the wait begins.
-      await page.$eval(".xterm-helper-textarea", (textarea) => {
-        textarea.dispatchEvent(new InputEvent("input", { data: "200\nx", inputType: "insertText" }));
-      });
+      await page.keyboard.type("200\n");
       await waitForLastRow(page, WAIT);
-      await sleep(500);
+      await page.keyboard.type("57\n");
+      await waitForLastRow(page, WAIT);
     },
-    // The x is echoed as it comes, before the answer, as at a terminal.
-    screen: [PROMPT, "200", "x" + HEADING, "11001000", WAIT],
+    screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", PROMPT, "57", HEADING, "00111001",
+      WAIT],
   },
-  "Ctrl-C ends the run at once": {
+  // In one go, as a paste gives them: the 7 comes before the wait begins.
+  // Had it ended the wait, the x would be in the next line.
+  "a key typed before the wait line does not end it, and is not lost": {
     async act(page) {
-      await page.keyboard.type("12");
-      await ctrl(page, "c");
-      await waitForLastRow(page, INTERRUPTED);
+      await paste(page, "200\n7");
+      await waitForLastRow(page, WAIT);
+      await page.keyboard.press("x");
+      await waitForLastRow(page, PROMPT);
+      assert.equal(await typedLine(page), "7");
+      await page.keyboard.press("Enter");
+      await waitForLastRow(page, WAIT);
     },
-    screen: [PROMPT, "12^C", INTERRUPTED],
+    screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", PROMPT, "7", HEADING, "00000111",
+      WAIT],
   },
   "a second run gives its own answer": {
     async act(page) {
       await page.keyboard.type("200\n");
       await waitForLastRow(page, WAIT);
-      await page.keyboard.press("x");
-      await waitForLastRow(page, ENDED);
-      await page.keyboard.press("y");
-      await waitForLastRow(page, PROMPT);
+      await nextRun(page);
       await page.keyboard.type("5\n");
       await waitForLastRow(page, WAIT);
     },
@@ -210,42 +376,74 @@ const cases = {
     },
     screen: [PROMPT, "5", HEADING, "00000101", WAIT, ENDED, "", PROMPT, "200", HEADING, "11001000", WAIT],
   },
-  "a run that fails in mid-line ends with its line on a row of its own": {
+  "a run that fails in mid-line ends with its line on a line of its own, and the next run works": {
     prepare: failWriteWhenAsked,
     async act(page) {
       await page.keyboard.type("12");
       await ctrl(page, "d");
       await page.evaluate(() => (window.failWrite = true));
       await ctrl(page, "d");
-      await waitForLastRow(page, `Programme arrêté par une erreur (${PLANTED_IN_WRITE}). ${AGAIN}`);
+      await waitForLastRow(page, failed(PLANTED_IN_WRITE));
+      await page.keyboard.press("x");
+      await waitForLastRow(page, PROMPT);
+      await page.keyboard.type("200\n");
+      await waitForLastRow(page, WAIT);
     },
-    screen: [PROMPT, "12", `Programme arrêté par une erreur (${PLANTED_IN_WRITE}). ${AGAIN}`],
-    errors: [new RegExp(PLANTED_IN_WRITE)],
+    screen: [PROMPT, "12", failed(PLANTED_IN_WRITE), "", PROMPT, "200", HEADING, "11001000", WAIT],
+    errors: [new RegExp(`^Error: ${PLANTED_IN_WRITE}`)],
   },
   "a run that fails ends with a line of its own, and the next run works": {
     prepare: failFirstInstance,
-    until: `Programme arrêté par une erreur (${PLANTED}). ${AGAIN}`,
+    until: failed(PLANTED),
     async act(page) {
       await page.keyboard.press("x");
       await waitForLastRow(page, PROMPT);
       await page.keyboard.type("200\n");
       await waitForLastRow(page, WAIT);
     },
-    screen: [`Programme arrêté par une erreur (${PLANTED}). ${AGAIN}`, "", PROMPT, "200", HEADING,
-      "11001000", WAIT],
+    screen: [failed(PLANTED), "", PROMPT, "200", HEADING, "11001000", WAIT],
     errors: [new RegExp(`^Error: ${PLANTED}`)],
   },
-  // A browser that cannot compile the program (WebAssembly turned off by a
-  // policy, or short of memory): the page says so in the terminal, and
-  // nothing else happens.
-  "a program that does not compile is said so": {
-    prepare: (page) => page.evaluateOnNewDocument((message) => {
-      WebAssembly.compile = () => Promise.reject(new Error(message));
-    }, NOT_COMPILED),
-    until: `dec2bin n'a pas pu être chargé (${NOT_COMPILED}).`,
+  // A digit at the wait is the next run's, which fails before it reads:
+  // the page then waits for a key, and the next key tries again.
+  "what is typed ahead of a run that fails waits for the next key": {
+    prepare: failInstancesAfterTheFirst,
     async act(page) {
       await page.keyboard.type("200\n");
-      await sleep(500);
+      await waitForLastRow(page, WAIT);
+      await page.keyboard.press("5");
+      await waitForLastRow(page, failed(PLANTED));
+      await page.keyboard.press("6");
+      await waitFor(async () => (await screen(page)).filter((line) => line === failed(PLANTED)).length === 2,
+        async () => `no second failed run; the console shows:\n${(await screen(page)).join("\n")}`);
+    },
+    screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", failed(PLANTED), "", failed(PLANTED)],
+    errors: [new RegExp(`^Error: ${PLANTED}`), new RegExp(`^Error: ${PLANTED}`)],
+  },
+  // A few digits selected in the input, then a click on the console's
+  // text: the selection, unseen, no longer stands in the way.
+  "a selection left in the input goes with the focus": {
+    async act(page) {
+      await page.keyboard.type("123");
+      await page.keyboard.down("Shift");
+      await page.keyboard.press("ArrowLeft");
+      await page.keyboard.press("ArrowLeft");
+      await page.keyboard.up("Shift");
+      await page.click("#console-lines");
+      await page.keyboard.type("4\n");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, "1234", REFUSAL, WAIT],
+  },
+  // The page says so in the console, and nothing else happens: there is no
+  // line to type.
+  "a program that does not compile is said so": {
+    prepare: failCompiling,
+    until: `dec2bin n'a pas pu être chargé (${NOT_COMPILED}).`,
+    async act(page) {
+      assert.equal(await page.$eval("#line", (input) => input.checkVisibility()), false, "a line to type");
+      await page.keyboard.type("200\n");
+      await settled(page);
     },
     screen: [`dec2bin n'a pas pu être chargé (${NOT_COMPILED}).`],
     errors: [new RegExp(NOT_COMPILED)],
@@ -286,50 +484,69 @@ const STEPS = {
   "12abc": { digits: "00001100", sum: "12 = 8 + 4" },
 };
 
-// Types 200 and Enter at the prompt, and checks every row of the terminal
-// then, as it is drawn: its text neither past the terminal's right edge nor
-// above or below its row, and the program's lines broken between words.
-async function assertWholeRowsAt200(page) {
-  await page.keyboard.type("200\n");
-  await waitForLastLine(page, WAIT);
-  const cut = await page.evaluate(async () => {
-    // Two frames: the rows are written, then drawn, and a reader sees what
-    // is drawn. Read at once, on a busy machine, the prompt's first row was
-    // once found cut, in Firefox with the text spacing above.
-    for (let frame = 0; frame < 2; frame++) await new Promise((resolve) => requestAnimationFrame(resolve));
-    const screen = document.querySelector(".xterm-screen").getBoundingClientRect();
-    return [...document.querySelectorAll(".xterm-rows > div")].flatMap((row) => {
-      const text = document.createRange();
-      text.selectNodeContents(row);
-      const { right, top, bottom } = text.getBoundingClientRect();
-      const box = row.getBoundingClientRect();
-      const whole = right <= screen.right + 0.5 && top >= box.top - 0.5 && bottom <= box.bottom + 0.5;
-      return row.textContent.trim() && !whole ? [row.textContent.trim()] : [];
-    });
-  });
-  assert.deepEqual(cut, [], "rows cut at their end, their top or their bottom");
-  const rows = await screen(page);
-  assert.equal(rows.slice(0, rows.indexOf("200")).join(" "), PROMPT);
-  assert.equal(rows.slice(rows.indexOf("11001000") + 1).join(" "), WAIT);
-}
+const url = () => shared.server.origin + "/";
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+
+// Whether the element `id` shows whole in the window, as it is now.
+const inView = (page, id) =>
+  page.evaluate((id) => {
+    const box = document.getElementById(id).getBoundingClientRect();
+    return box.width > 1 && box.top >= 0 && box.bottom <= window.innerHeight;
+  }, id);
+
+// Where the program is, from a fresh page at the prompt, and the last line
+// the console shows there.
+const states = {
+  "at the prompt": { reach: async () => {}, last: PROMPT },
+  "at the wait": {
+    async reach(page) {
+      await page.keyboard.type("200\n");
+      await waitForLastRow(page, WAIT);
+    },
+    last: WAIT,
+  },
+  "at the end of a run": {
+    async reach(page) {
+      await page.keyboard.type("200\n");
+      await waitForLastRow(page, WAIT);
+      await page.keyboard.press("x");
+      await waitForLastRow(page, ENDED);
+    },
+    last: ENDED,
+  },
+};
+
+// The browser's own keys: reload, the next pane, the address bar, reload,
+// find, the address bar.
+const BROWSERS_KEYS = [["F5"], ["F6"], ["Control", "l"], ["Control", "r"], ["Control", "f"], ["Alt", "d"]];
 
 for (const browserName of ["Chromium", "Firefox"]) {
   describe(browserName, () => {
+    // The page may read and write the clipboard, as a user's paste and copy
+    // do (Firefox lets a page of 127.0.0.1 do so as it is).
+    before(async () => {
+      if (browserName !== "Chromium") return;
+      await shared.browser.defaultBrowserContext().overridePermissions(shared.server.origin, [
+        "clipboard-read",
+        "clipboard-write",
+        "clipboard-sanitized-write",
+      ]);
+    });
+    const open = (settings) => openAtPrompt(shared.browsers[browserName], url(), settings);
     let first = true;
-    for (const [name, { prepare, until, act, screen: expected, errors: expectedErrors = [] }] of
+    for (const [name, { prepare, until, act, screen: expected, output, errors: expectedErrors = [] }] of
       Object.entries(cases)) {
       test(name, async () => {
-        const url = shared.server.origin + "/";
-        const { page, requests, errors } = await openAtPrompt(shared.browsers[browserName], url, { prepare, until });
+        const { page, requests, errors } = await open({ prepare, until });
         try {
           await act(page);
           assert.deepEqual(await screen(page), expected);
+          if (output !== undefined) assert.equal(await programOutput(page), output);
           if (first) {
             await page.screenshot({ path: path.join(options.scratch, `${browserName}.png`) });
             first = false;
           }
-          assert.deepEqual(requests.filter((url) => !url.startsWith(shared.server.origin + "/")), [],
-            "asked another host");
+          assert.deepEqual(requests.filter((request) => !request.startsWith(url())), [], "asked another host");
           assert.equal(errors.length, expectedErrors.length, `errors in the console: ${errors}`);
           errors.forEach((error, i) => assert.match(error, expectedErrors[i]));
         } finally {
@@ -340,47 +557,21 @@ for (const browserName of ["Chromium", "Firefox"]) {
 
     // The server sends a file's compressed copy to a browser that takes its
     // encoding, as hosts that serve the build's copies do: the page works
-    // from them.
-    test("the page comes from the compressed copies beside its files", async () => {
-      const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
+    // from it. In a context of its own, which has no offline copy.
+    test("the page comes from the compressed copy beside it", async () => {
+      const context = await shared.browsers[browserName].createBrowserContext();
       try {
-        for (const address of ["/", "/page.js", "/page.css"]) {
-          assert.match(shared.server.encodings.get(address), /^(br|gzip)$/, address);
-        }
+        shared.server.encodings.delete("/");
+        await openAtPrompt(context, url());
+        assert.match(shared.server.encodings.get("/"), /^(br|gzip)$/);
       } finally {
-        await page.close();
+        await context.close();
       }
     });
 
-    // Where the program is, from a fresh page at the prompt, and the last
-    // row the screen shows there.
-    const states = {
-      "at the prompt": { reach: async () => {}, last: PROMPT, next: "after" },
-      "at the wait": {
-        async reach(page) {
-          await page.keyboard.type("200\n");
-          await waitForLastRow(page, WAIT);
-        },
-        last: WAIT,
-        next: "to-steps",
-      },
-      "at the end of a run": {
-        async reach(page) {
-          await page.keyboard.type("200\n");
-          await waitForLastRow(page, WAIT);
-          await page.keyboard.press("x");
-          await waitForLastRow(page, ENDED);
-        },
-        last: ENDED,
-        next: "to-steps",
-      },
-    };
-    // The browser's own keys: reload, the next pane, the address bar, reload,
-    // find, the address bar.
-    const browsersKeys = [["F5"], ["F6"], ["Control", "l"], ["Control", "r"], ["Control", "f"], ["Alt", "d"]];
-    for (const [state, { reach, last, next }] of Object.entries(states)) {
-      test(`${state}, Tab and Shift+Tab leave the terminal, and the browser keeps its keys`, async () => {
-        const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
+    for (const [state, { reach, last }] of Object.entries(states)) {
+      test(`${state}, Tab and Shift+Tab leave the console, and the browser keeps its keys`, async () => {
+        const { page } = await open();
         try {
           await reach(page);
           // Each key that reaches the window, and whether the page took it
@@ -394,17 +585,19 @@ for (const browserName of ["Chromium", "Firefox"]) {
               if (event.key !== "Tab") event.preventDefault();
             });
           });
-          for (const keys of browsersKeys) {
+          for (const keys of BROWSERS_KEYS) {
             for (const key of keys) await page.keyboard.down(key);
             for (const key of [...keys].reverse()) await page.keyboard.up(key);
           }
-          assert.deepEqual(await page.evaluate(() => window.keys), browsersKeys.map((keys) => keys.at(-1)));
-          await sleep(300);
+          assert.deepEqual(await page.evaluate(() => window.keys), BROWSERS_KEYS.map((keys) => keys.at(-1)));
+          await settled(page);
           assert.equal((await screen(page)).at(-1), last, "a browser's key reached the program");
+          assert.equal(await typedLine(page), "", "a browser's key typed into the line");
 
           // A headless browser has no address bar to take the focus next:
           // a button before the page's content and one after it stand for
-          // what a browser has around the page.
+          // what a browser has around the page. After the console, Tab goes
+          // to the way to the steps, once there is an answer.
           await page.evaluate(() => {
             for (const [id, where] of [["before", "prepend"], ["after", "append"]]) {
               const button = document.createElement("button");
@@ -413,14 +606,14 @@ for (const browserName of ["Chromium", "Firefox"]) {
               document.body[where](button);
             }
           });
-          const focused = () => page.evaluate(() => document.activeElement.id);
           await page.keyboard.press("Tab");
-          assert.equal(await focused(), next, "Tab did not move the focus on");
-          await page.focus(".xterm-helper-textarea");
+          assert.equal(await focused(page), last === PROMPT ? "after" : "to-steps", "Tab did not move the focus on");
+          await page.focus("#line");
           await page.keyboard.down("Shift");
           await page.keyboard.press("Tab");
           await page.keyboard.up("Shift");
-          assert.equal(await focused(), "before", "Shift+Tab did not move the focus back");
+          assert.equal(await focused(page), "before", "Shift+Tab did not move the focus back");
+          await settled(page);
           assert.equal((await screen(page)).at(-1), last, "Tab reached the program");
         } finally {
           await page.close();
@@ -428,75 +621,53 @@ for (const browserName of ["Chromium", "Firefox"]) {
       });
     }
 
-    test("with WCAG's text spacing at 320 px, every row is whole, and the words too", async () => {
-      const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/", {
-        prepare: (page) => page.setViewport({ width: 320, height: 640 }),
-      });
-      try {
-        // The style that WCAG's text spacing criterion (1.4.12) asks a page
-        // to bear, set as a reader's bookmarklet sets it; then the terminal
-        // takes its new rows, as high as a line of its text is now in the
-        // font that the browser took, whatever its own line height was.
-        await page.addStyleTag({
-          content: `* { line-height: 1.5 !important; letter-spacing: 0.12em !important;
-            word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }`,
-        });
-        const heights = () => page.$eval(".xterm-rows > div", (row) => {
-          const line = document.createElement("span");
-          const { fontFamily, fontSize } = getComputedStyle(row);
-          Object.assign(line.style, { fontFamily, fontSize });
-          line.style.position = "absolute";
-          line.textContent = "0";
-          document.body.append(line);
-          const text = line.getBoundingClientRect().height;
-          line.remove();
-          return { row: row.getBoundingClientRect().height, text };
-        });
-        await waitFor(async () => {
-          const { row, text } = await heights();
-          return row >= Math.floor(text);
-        }, async () => `the rows kept their height: ${JSON.stringify(await heights())}`);
-        await assertWholeRowsAt200(page);
-      } finally {
-        await page.close();
-      }
-    });
-
-    for (const viewport of [{ width: 900, height: 600 }, { width: 1280, height: 800 }]) {
-      test(`at ${viewport.width} px, Tab leads from the terminal to the steps, and a control back`, async () => {
-        const { page, errors } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/", {
-          prepare: (page) => page.setViewport(viewport),
-        });
-        try {
-          const focused = () => page.evaluate(() => document.activeElement.id);
-          const inView = (id) => page.evaluate((id) => {
-            const box = document.getElementById(id).getBoundingClientRect();
-            return box.width > 1 && box.top >= 0 && box.bottom <= window.innerHeight;
-          }, id);
+    // A click in the steps leaves the focus on the page's body, and the way
+    // to the steps on their heading; the key after either is the program's
+    // all the same.
+    const afterAClick = {
+      "after a click in the steps, at the prompt, a digit": {
+        async act(page) {
           await page.keyboard.type("200\n");
-          await waitForLastLine(page, WAIT);
-          await page.keyboard.press("Tab");
-          assert.equal(await focused(), "to-steps");
-          assert.ok(await inView("to-steps"), "the control that leads to the steps is out of sight");
+          await waitForLastRow(page, WAIT);
+          await nextRun(page);
+          await page.click("#steps-sum");
+          await page.keyboard.type("5");
+          assert.equal(await typedLine(page), "5");
           await page.keyboard.press("Enter");
-          await waitFor(async () => (await focused()) === "steps-heading" && (await inView("steps-heading")),
-            async () => `the focus is on "${await focused()}", the heading in view: ${await inView("steps-heading")}`);
-          // Through the steps to their last control.
-          for (let tab = 0; tab < 10 && (await focused()) !== "to-terminal"; tab++) {
-            await page.keyboard.press("Tab");
-            assert.ok(await page.evaluate(() => document.getElementById("steps").contains(document.activeElement)),
-              "Tab left the steps before their way back");
-          }
-          await page.keyboard.press("Enter");
-          await waitFor(() => page.evaluate(() => document.activeElement.classList.contains("xterm-helper-textarea")),
-            async () => `the focus is on "${await focused()}", not on the terminal`);
-          assert.ok(await inView("terminal"), "the terminal is out of sight");
-          // The program still waits for its key: Enter on the way back was
-          // not one.
-          await sleep(300);
-          assert.equal((await screen(page)).at(-1), WAIT, "a key reached the program");
+          await waitForLastRow(page, WAIT);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED, "", PROMPT, "5", HEADING, "00000101", WAIT],
+      },
+      "after a click in the steps, at the wait, a key": {
+        async act(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await page.click("#steps-sum");
           await page.keyboard.press("x");
           await waitForLastRow(page, ENDED);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED],
+      },
+      // The way there leaves the focus on the steps' heading.
+      "after the way to the steps, at the wait, the next number": {
+        async act(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await page.click("#to-steps");
+          await page.keyboard.type("57\n");
+          await waitForLastRow(page, WAIT);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", PROMPT, "57", HEADING, "00111001",
+          WAIT],
+      },
+    };
+    for (const [where, { act, screen: expected }] of Object.entries(afterAClick)) {
+      test(`${where} reaches the program`, async () => {
+        const { page, errors } = await open();
+        try {
+          await act(page);
+          assert.deepEqual(await screen(page), expected);
+          assert.equal(await focused(page), "line");
           assert.deepEqual(errors, []);
         } finally {
           await page.close();
@@ -504,12 +675,71 @@ for (const browserName of ["Chromium", "Firefox"]) {
       });
     }
 
+    // Beside the console at 900 and 1280 px, below it at 390; in every one,
+    // the way there shows with the answer, by the keyboard and by the mouse.
+    for (const viewport of [{ width: 390, height: 600 }, { width: 900, height: 600 }, { width: 1280, height: 800 }]) {
+      test(`at ${viewport.width} px, the way to the steps is in view after an answer, and a control leads back`,
+        async () => {
+          const { page, errors } = await open({ prepare: (page) => page.setViewport(viewport) });
+          try {
+            // Below the console, the steps come back up to a console that
+            // fills the window: the way back must bring its last line down.
+            if (viewport.width < 800) {
+              for (let run = 0; run < 6; run++) {
+                await page.keyboard.type("7\n");
+                await waitForLastRow(page, WAIT);
+                await nextRun(page);
+              }
+            }
+            await page.keyboard.type("200\n");
+            await waitForLastLine(page, WAIT);
+            await waitFor(() => inView(page, "to-steps"), () => "the way to the steps is out of sight");
+            assert.equal(await page.$eval("#to-steps", (control) => control.textContent), "Voir les étapes");
+            const backToTheConsole = () =>
+              waitFor(async () => (await focused(page)) === "line" && (await inView(page, "line")),
+                async () => `the focus is on "${await focused(page)}", or the console's line is out of sight`);
+            const atTheSteps = () =>
+              waitFor(async () => (await focused(page)) === "steps-heading" && (await inView(page, "steps-heading")),
+                async () => `the focus is on "${await focused(page)}", or the steps' heading is out of sight`);
+
+            await page.keyboard.press("Tab");
+            assert.equal(await focused(page), "to-steps");
+            await page.keyboard.press("Enter");
+            await atTheSteps();
+            // Through the steps to their last control.
+            for (let tab = 0; tab < 10 && (await focused(page)) !== "to-console"; tab++) {
+              await page.keyboard.press("Tab");
+              assert.ok(await page.evaluate(() => document.getElementById("steps").contains(document.activeElement)),
+                "Tab left the steps before their way back");
+            }
+            await page.keyboard.press("Enter");
+            await backToTheConsole();
+
+            await page.click("#to-steps");
+            await atTheSteps();
+            await page.$eval("#to-console", (control) => control.scrollIntoView({ block: "nearest" }));
+            await page.click("#to-console");
+            await backToTheConsole();
+
+            // The program still waits for its key: Enter and the clicks on
+            // the way were not one.
+            await settled(page);
+            assert.equal((await screen(page)).at(-1), WAIT, "a key reached the program");
+            await page.keyboard.press("x");
+            await waitForLastRow(page, ENDED);
+            assert.deepEqual(errors, []);
+          } finally {
+            await page.close();
+          }
+        });
+    }
+
     test("each answer shows how its digits came, from the program's answer; a refusal shows nothing", async () => {
-      const { page, errors } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
+      const { page, errors } = await open();
       try {
         for (const [typed, expected] of Object.entries(STEPS)) {
           await page.keyboard.type(`${typed}\n`);
-          await waitForLastRow(page, WAIT);
+          await waitForLastLine(page, WAIT);
           const shown = await page.evaluate(() => {
             const text = (element) => element.textContent.replace(/\u00a0/g, " ");
             const section = document.getElementById("steps");
@@ -521,6 +751,8 @@ for (const browserName of ["Chromium", "Firefox"]) {
           });
           if (expected === null) {
             assert.equal(shown, null, `${typed}: steps shown after a refusal`);
+            assert.equal(await page.$eval("#to-steps", (control) => control.hidden), true,
+              `${typed}: the way to the steps shows after a refusal`);
           } else {
             assert.equal(shown?.digits, expected.digits, typed);
             assert.equal(shown.sum, expected.sum, typed);
@@ -532,16 +764,25 @@ for (const browserName of ["Chromium", "Firefox"]) {
             // that the steps are shown.
             const lines = await transcript(page);
             assert.deepEqual(lines.slice(-4), [expected.digits, expected.sum, STEPS_SHOWN, WAIT].map(heard));
-            // The place values' columns, 128 to 1, all as wide.
-            const widths = await page.$$eval("#steps-places tr:first-child th[scope=col]",
-              (cells) => cells.map((cell) => cell.getBoundingClientRect().width));
-            assert.equal(widths.length, 8);
-            assert.ok(Math.max(...widths) - Math.min(...widths) < 1, `${typed}: columns of ${widths.join(", ")} px`);
+            // The place values' columns, 128 to 1, all as wide, but one
+            // whose text would not fit in the others' width (128, in
+            // Firefox's wider font, where the steps are beside the console):
+            // that one no wider than its text and its borders need.
+            const wider = await page.$$eval("#steps-places tr:first-child th[scope=col]", (cells) => {
+              const width = (box) => box.getBoundingClientRect().width;
+              const share = Math.min(...cells.map(width));
+              return cells.flatMap((cell) => {
+                const text = document.createRange();
+                text.selectNodeContents(cell);
+                const { paddingLeft, paddingRight } = getComputedStyle(cell);
+                const needed = width(text) + parseFloat(paddingLeft) + parseFloat(paddingRight);
+                const tooWide = width(cell) - share >= 1 && width(cell) - needed > 2;
+                return tooWide ? [`${cell.textContent}: ${width(cell)} px`] : [];
+              });
+            });
+            assert.deepEqual(wider, [], `${typed}: columns wider than the others' ${wider}`);
           }
-          await page.keyboard.press("x");
-          await waitForLastRow(page, ENDED);
-          await page.keyboard.press("x");
-          await waitForLastRow(page, PROMPT);
+          await nextRun(page);
         }
         assert.deepEqual(errors, []);
       } finally {
@@ -549,87 +790,114 @@ for (const browserName of ["Chromium", "Firefox"]) {
       }
     });
 
-    test("the page is in French, with a title, and the terminal has the focus", async () => {
-      const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
+    test("the page is in French, with a title, and the input has the focus", async () => {
+      const { page } = await open();
       try {
         assert.equal(await page.$eval("html", (html) => html.lang), "fr");
-        assert.match(await page.title(), /dec2bin/);
-        assert.ok(await page.$eval(".xterm", (terminal) => terminal.contains(document.activeElement)));
+        assert.equal(await page.title(), "dec2bin : un nombre décimal de 0 à 255 en binaire");
+        assert.equal(await focused(page), "line");
       } finally {
         await page.close();
       }
     });
 
-    // The blink stops after a while with nobody typing: the cursor must
-    // then stay showing. Its blink is run to its end at once, not waited for
-    // (on a machine slow enough, it may be over already).
-    test("once the cursor's blink is over, the cursor still shows", async () => {
-      const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
-      try {
-        const opacity = await page.$eval(".xterm-rows .xterm-cursor", (cursor) => {
-          for (const animation of cursor.getAnimations()) animation.finish();
-          return getComputedStyle(cursor).opacity;
-        });
-        assert.equal(opacity, "1");
-      } finally {
-        await page.close();
-      }
-    });
-
-    // Firefox draws scroll bars that take room, as on Windows; headless
-    // Chromium draws none, so there this holds whatever the page does.
-    test("no scroll bar shows but the terminal's own", async () => {
-      const { page } = await openAtPrompt(shared.browsers[browserName], shared.server.origin + "/");
-      try {
-        const scrollBars = await page.evaluate(() =>
-          // What a scroll bar takes of each box that scrolls: its room less
-          // its borders and what is inside them.
-          [document.documentElement, ...document.querySelectorAll("#terminal, #terminal *")].flatMap((element) => {
-            const style = getComputedStyle(element);
-            if (![style.overflowX, style.overflowY].some((overflow) => /scroll|auto/.test(overflow))) return [];
-            const across = parseFloat(style.borderLeftWidth) + parseFloat(style.borderRightWidth);
-            const down = parseFloat(style.borderTopWidth) + parseFloat(style.borderBottomWidth);
-            const taken = [
-              element.offsetWidth - across - element.clientWidth,
-              element.offsetHeight - down - element.clientHeight,
-            ];
-            return taken.some((pixels) => pixels >= 1) ? [`${element.className}: ${taken} px`] : [];
-          }),
-        );
-        assert.deepEqual(scrollBars, []);
-      } finally {
-        await page.close();
-      }
-    });
-  });
-}
-
-// Firefox's "zoom text only", at sizes that a reader with poor sight picks:
-// a Firefox of its own, whose text the system's text scale zooms, and the
-// text alone.
-for (const percent of [160, 200]) {
-  test(`Firefox, the text alone zoomed to ${percent}%: every row whole, its words too`, async () => {
-    const browser = await launchFirefox({
-      nodeModules: options["node-modules"],
-      firefox: options.firefox,
-      scratch: path.join(options.scratch, `text-zoom-${percent}`),
-      prefs: { "ui.textScaleFactor": percent, "browser.display.os-zoom-behavior": 2 },
-      env: fontEnvironment(),
-    });
-    try {
-      const { page } = await openAtPrompt(browser, shared.server.origin + "/");
-      const [textSize, pixelRatio] = await page.evaluate(() => [
-        parseFloat(getComputedStyle(document.body).fontSize),
-        window.devicePixelRatio,
-      ]);
-      assert.ok(Math.abs(textSize - (16 * percent) / 100) < 0.5, `text of ${textSize} px`);
-      assert.equal(pixelRatio, 1, "the whole page was zoomed, not its text alone");
-      await assertWholeRowsAt200(page);
-    } finally {
-      await browser.close();
+    // Before the page's script runs, the HTML itself says that the program
+    // is loading; without JavaScript, that the page needs it. The script is
+    // kept from running as a policy of the server's would keep it, the page
+    // otherwise as it is; JavaScript is turned off in Chromium only, which
+    // lets its driver do so. In a context of their own, which has no
+    // offline copy of the page from the tests before. (Once the script
+    // runs, the prompt takes the loading line's place: every case above
+    // compares the whole console.)
+    const withoutScript = {
+      "its script blocked": {
+        page: "Chargement de dec2bin…",
+        async prepare(page) {
+          await page.setRequestInterception(true);
+          page.on("request", (request) =>
+            request.respond({
+              status: 200,
+              contentType: "text/html",
+              headers: { "Content-Security-Policy": "script-src 'none'" },
+              body: fs.readFileSync(path.join(options.site, "index.html")),
+            }),
+          );
+        },
+      },
+      ...(browserName === "Chromium" && {
+        "JavaScript turned off": {
+          page: "Cette page a besoin de JavaScript pour faire tourner dec2bin.",
+          prepare: (page) => page.setJavaScriptEnabled(false),
+        },
+      }),
+    };
+    for (const [how, { page: line, prepare }] of Object.entries(withoutScript)) {
+      test(`with ${how}, the page's own line says why there is no prompt`, async () => {
+        const context = await shared.browsers[browserName].createBrowserContext();
+        try {
+          const page = await context.newPage();
+          await prepare(page);
+          await page.goto(url(), { waitUntil: "load" });
+          // The page's lines that show, what the console shows, and whether
+          // it offers a line to type: while the script may still come, but
+          // not without JavaScript.
+          const shown = await page.evaluate(() => [
+            [...document.querySelectorAll(".page")].filter((element) => element.checkVisibility()).map((element) =>
+              element.innerText),
+            document.getElementById("console").innerText.trim(),
+            document.getElementById("line").checkVisibility(),
+          ]);
+          const loading = line === "Chargement de dec2bin…";
+          assert.deepEqual(shown, [[line], loading ? line : "", loading]);
+        } finally {
+          await context.close();
+        }
+      });
     }
+
+    // The line typed is underlined where the focus is: in a screenshot, the
+    // row of pixels below the input is far from the page's black when it
+    // has the focus, and black when it has not. Decoded in the page.
+    test("the input has the focus, with a visible indicator", async () => {
+      const { page } = await open();
+      try {
+        assert.equal(await focused(page), "line");
+        const underline = async () => {
+          await settled(page);
+          const box = await page.$eval("#line", (input) => input.getBoundingClientRect().toJSON());
+          const clip = { x: box.x, y: box.bottom - 2, width: box.width, height: 2 };
+          const png = await page.screenshot({ clip, encoding: "base64", captureBeyondViewport: false });
+          return page.evaluate(async (data) => {
+            const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+            const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+            const context = new OffscreenCanvas(image.width, image.height).getContext("2d");
+            context.drawImage(image, 0, 0);
+            const pixels = context.getImageData(0, 0, image.width, image.height).data;
+            let light = 0;
+            for (let i = 0; i < pixels.length; i += 4) {
+              if (Math.min(pixels[i], pixels[i + 1], pixels[i + 2]) > 200) light++;
+            }
+            return light / (pixels.length / 4);
+          }, png);
+        };
+        const focusedShare = await underline();
+        assert.ok(focusedShare > 0.9, `${focusedShare} of the underline is light with the focus`);
+        await page.evaluate(() => document.activeElement.blur());
+        const blurredShare = await underline();
+        assert.equal(blurredShare, 0, "the underline shows without the focus");
+      } finally {
+        await page.close();
+      }
+    });
   });
 }
+
+// The program's texts come from the program alone, as it writes them: the
+// page has none of them.
+test("the page's HTML holds none of the program's texts", () => {
+  const html = fs.readFileSync(path.join(options.site, "index.html"), "utf8");
+  for (const text of [PROMPT, HEADING, REFUSAL, WAIT]) assert.ok(!html.includes(text), `the page holds "${text}"`);
+});
 
 test("the browsers left $HOME alone", () => {
   // Their profiles and homes went into the scratch folder, as they were told.

@@ -5,8 +5,8 @@
 // drops. "No network" is the site's server closed, connections and all.
 //
 //     node offline_test.mjs --site SITE --site-files LIST --chromium CHROMIUM
-//                           --cmake CMAKE --node-modules NODE_MODULES
-//                           --scratch SCRATCH
+//                           --cmake CMAKE --zopfli ZOPFLI
+//                           --node-modules NODE_MODULES --scratch SCRATCH
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -34,10 +34,13 @@ import {
   waitForLastLine,
 } from "./page.mjs";
 
-// What writes a site's service worker, as the build does.
-const SERVICE_WORKER_SCRIPT = fileURLToPath(new URL("../../web/service_worker.cmake", import.meta.url));
-// And what writes each file's compressed copies beside it.
-const PRECOMPRESS = fileURLToPath(new URL("../../web/precompress.mjs", import.meta.url));
+// What writes a site's page, with its style and script, and its service
+// worker, as the build does.
+const web = (file) => fileURLToPath(new URL(`../../web/${file}`, import.meta.url));
+const PAGE_HTML = web("page_html.mjs");
+const SERVICE_WORKER_SCRIPT = web("service_worker.cmake");
+// And what writes each file's compressed copies beside it, with zopfli.
+const precompress = (...files) => execFileSync(process.execPath, [web("precompress.mjs"), options.zopfli, ...files]);
 
 const shared = sharedBrowsers({ serveSite: false });
 
@@ -130,16 +133,20 @@ test("after one visit, the page opens and converts with no network", async () =>
 });
 
 // Put into a page before its own scripts: records, as the page registers
-// its service worker, how many frames the browser had drawn since the
-// terminal's rows first held `prompt` (it counts one: 0, or 1 for one or
+// its service worker, how many frames the browser had run since the
+// console first held `prompt` (it counts two: 0, 1, or 2 for two or
 // more), or "before the prompt".
 function watchRegistration(prompt) {
   let frames = "before the prompt";
+  const count = () => {
+    frames++;
+    if (frames < 2) requestAnimationFrame(count);
+  };
   new MutationObserver((_, observer) => {
-    if (!(document.querySelector(".xterm-rows")?.textContent ?? "").includes(prompt)) return;
+    if (!(document.getElementById("console")?.textContent ?? "").includes(prompt)) return;
     observer.disconnect();
     frames = 0;
-    requestAnimationFrame(() => frames++);
+    requestAnimationFrame(count);
   }).observe(document, { childList: true, subtree: true, characterData: true });
   const register = ServiceWorkerContainer.prototype.register;
   ServiceWorkerContainer.prototype.register = function (...args) {
@@ -157,14 +164,14 @@ const registration = async (page) =>
   )[0];
 
 // Registered sooner, the worker's script and its first fetches of the site
-// take the processor from the terminal's first drawing.
-test("the page keeps its copy a frame after the terminal draws the prompt", async () => {
+// take the processor from the prompt's first drawing.
+test("the page keeps its copy once the frame after the prompt's first drawing has run", async () => {
   const server = await serve(options.site);
   const context = await shared.browser.createBrowserContext();
   try {
     const prepare = (page) => page.evaluateOnNewDocument(watchRegistration, PROMPT);
     const { page, errors } = await openAtPrompt(context, server.origin + "/", { prepare });
-    assert.equal(await registration(page), 1);
+    assert.equal(await registration(page), 2);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();
@@ -182,7 +189,8 @@ test("in a tab out of sight, the page keeps its copy all the same", async () => 
     await (await context.newPage()).bringToFront();
     await page.goto(server.origin + "/", { waitUntil: "load" });
     assert.equal(await page.evaluate(() => document.visibilityState), "hidden");
-    assert.equal(await registration(page), "before the prompt");
+    // With no frame run since the prompt, or none since it came.
+    assert.ok([0, "before the prompt"].includes(await registration(page)), "the page waited for a frame");
     await waitFor(
       () => page.evaluate(async () => (await navigator.serviceWorker.ready).active !== null),
       () => "the service worker did not start",
@@ -196,21 +204,34 @@ test("in a tab out of sight, the page keeps its copy all the same", async () => 
 // The site's files, as the build lists them.
 const SITE_FILES = fs.readFileSync(options["site-files"], "utf8").split("\n").filter(Boolean);
 
+// The style and the script that the page at `file` holds, as the build
+// wrote them in.
+function styleAndScript(file) {
+  const page = fs.readFileSync(file, "utf8");
+  const text = (name) => page.match(new RegExp(`<${name}[^>]*>([^]*?)</${name}>`))[1];
+  return { style: text("style"), script: text("script") };
+}
+
 // Version B of the site, in the scratch folder under `name`: the same site
-// with its title, its style and its script changed, and its service worker
-// written anew, each with its compressed copies, as a build of it would. A
-// file that an older build left in the folder lies beside it.
+// with its title, its style and its script changed, its page written anew
+// with their SHA-256 in its policy, and its service worker written anew,
+// each with its compressed copies, as a build of it would. A file that an
+// older build left in the folder lies beside it.
 function makeVersionB(name) {
   const versionB = path.join(options.scratch, name);
   fs.cpSync(options.site, versionB, { recursive: true });
+  const bundles = path.join(options.scratch, `${name}-bundles`);
+  fs.mkdirSync(bundles, { recursive: true });
+  const { style, script } = styleAndScript(path.join(options.site, "index.html"));
+  const [styleFile, scriptFile] = ["page.css", "page.js"].map((file) => path.join(bundles, file));
+  fs.writeFileSync(styleFile, `${style}body{--version:b}\n`);
+  fs.writeFileSync(scriptFile, `${script}// Version B.\n`);
   const index = path.join(versionB, "index.html");
+  execFileSync(process.execPath, [PAGE_HTML, web("index.html"), styleFile, scriptFile, index]);
   fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("<title>", "<title>B "));
-  fs.appendFileSync(path.join(versionB, "page.css"), "body{--version:b}\n");
-  fs.appendFileSync(path.join(versionB, "page.js"), "// Version B.\n");
-  fs.writeFileSync(path.join(versionB, "main.js"), "// An older build's module.\n");
+  fs.writeFileSync(path.join(versionB, "page.js"), "// An older build's script.\n");
   execFileSync(options.cmake, [`-DSITE=${versionB}`, `-DNAMES=${options["site-files"]}`, "-P", SERVICE_WORKER_SCRIPT]);
-  const changed = ["index.html", "page.css", "page.js", "service_worker.js"];
-  execFileSync(process.execPath, [PRECOMPRESS, ...changed.map((file) => path.join(versionB, file))]);
+  precompress(...["index.html", "service_worker.js"].map((file) => path.join(versionB, file)));
   return versionB;
 }
 
@@ -308,15 +329,16 @@ test("a new version's copy holds its own files, where the browser kept the old o
   }
 });
 
-// The site, in the scratch folder under `name`, with its style changed on
+// The site, in the scratch folder under `name`, with its page changed on
 // the way, as a cache between the site and the browser might hand out a
 // file that is not this version's: its worker still lists the file that
 // the build made.
 function makeChangedOnTheWay(name) {
   const site = path.join(options.scratch, name);
   fs.cpSync(options.site, site, { recursive: true });
-  fs.appendFileSync(path.join(site, "page.css"), "body{--changed:1}\n");
-  execFileSync(process.execPath, [PRECOMPRESS, path.join(site, "page.css")]);
+  const index = path.join(site, "index.html");
+  fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("<title>", "<title>Changée "));
+  precompress(index);
   return site;
 }
 

@@ -20,11 +20,11 @@ export const TIMEOUT = 10_000;
 
 // The command line of a browser test:
 //     node TEST.mjs --site SITE --node-modules NODE_MODULES --scratch SCRATCH
-//                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE]
+//                   [--chromium CHROMIUM] [--firefox FIREFOX] [--cmake CMAKE] [--zopfli ZOPFLI]
 //                   [--site-files LIST] [--python PYTHON] [--font FAMILY] [--layout-sample]
 //                   [--espeak ESPEAK_NG] [--sox SOX]
 //
-// --layout-sample asks the tests of the terminal's layout (widths,
+// --layout-sample asks the tests of the console's layout (widths,
 // reader_settings) for a sample of their cases, those that move the layout:
 // as CI runs them in the fonts besides the machine's.
 export const options = parseArgs({
@@ -35,6 +35,7 @@ export const options = parseArgs({
     chromium: { type: "string" },
     firefox: { type: "string" },
     cmake: { type: "string" },
+    zopfli: { type: "string" },
     "site-files": { type: "string" },
     python: { type: "string" },
     font: { type: "string" },
@@ -45,8 +46,8 @@ export const options = parseArgs({
 }).values;
 
 // The environment in which the browsers take the family given with --font
-// as the monospace font (and as Courier, which the terminal asks for
-// first), through a fontconfig file of their own in the scratch folder;
+// as the monospace font (and as Courier), through a fontconfig file of
+// their own in the scratch folder;
 // none without --font, where they take the machine's. A family that
 // fontconfig does not have would silently give another font: it fails.
 export function fontEnvironment() {
@@ -85,20 +86,36 @@ export async function waitFor(holds, describe, timeout = TIMEOUT) {
   }
 }
 
-// What the terminal shows, row by row, without the empty rows at its end.
+// What the console shows, line by line: the text of #console, without the
+// line being typed in its input, nor the empty line after its last line
+// break.
 export async function screen(page) {
-  const rows = await page.$$eval(".xterm-rows > div", (divs) =>
-    divs.map((div) => div.textContent.replace(/\u00a0/g, " ").trimEnd()),
-  );
-  while (rows.length > 0 && rows[rows.length - 1] === "") rows.pop();
-  return rows;
+  const lines = (await page.$eval("#console", (console) => console.textContent)).split("\n");
+  if (lines.at(-1) === "") lines.pop();
+  return lines;
 }
 
-// Waits until the screen's last row is `last`; fails with the screen.
+// The console's text as the program wrote it: without the lines typed,
+// which the console echoes, nor the page's own lines.
+export function programOutput(page) {
+  return page.$eval("#console", (console) => {
+    const pieces = document.createTreeWalker(console, NodeFilter.SHOW_TEXT);
+    let text = "";
+    while (pieces.nextNode()) {
+      if (!pieces.currentNode.parentElement.closest(".typed, .page")) text += pieces.currentNode.data;
+    }
+    return text;
+  });
+}
+
+// What the input holds: the line being typed.
+export const typedLine = (page) => page.$eval("#line", (input) => input.value);
+
+// Waits until the console's last line is `last`; fails with the console.
 export function waitForLastRow(page, last) {
   return waitFor(
     async () => (await screen(page)).at(-1) === last,
-    async () => `waited for "${last}"; the screen shows:\n${(await screen(page)).join("\n")}`,
+    async () => `waited for "${last}"; the console shows:\n${(await screen(page)).join("\n")}`,
   );
 }
 
@@ -109,8 +126,7 @@ export function transcript(page) {
       .map((line) => line.textContent));
 }
 
-// Waits until the transcript's last line is `last` (as heard): on a narrow
-// screen, the terminal wraps the long lines over several rows.
+// Waits until the transcript's last line is `last` (as heard).
 export function waitForLastLine(page, last) {
   return waitFor(
     async () => (await transcript(page)).at(-1) === heard(last),
@@ -147,14 +163,15 @@ export async function openAtPrompt(browser, url, { prepare, until = PROMPT } = {
 }
 
 // What a browser would write into the user's own home: Chromium's NSS
-// database, profile and cache, Firefox's profiles, the accessibility bus's
-// and dconf's files, and anything new at the top. Each test compares it
-// before and after.
+// database, profile and cache, Firefox's profiles, the accessibility bus's,
+// dconf's, the graphics driver's and fontconfig's files. Each test compares
+// it before and after. Only those: on a shared machine anything else may
+// write into $HOME meanwhile, and CI checks the whole of it at its end.
 export function homeListing() {
   const home = os.homedir();
-  const listing = fs.readdirSync(home);
+  const listing = [];
   for (const folder of [".pki", ".config/chromium", ".cache/chromium", ".mozilla", ".cache/mozilla",
-    ".cache/at-spi", ".cache/dconf"]) {
+    ".cache/at-spi", ".cache/dconf", ".config/dconf", ".cache/mesa_shader_cache", ".cache/fontconfig"]) {
     const full = path.join(home, folder);
     if (fs.existsSync(full)) listing.push(folder, ...fs.readdirSync(full, { recursive: true }));
   }

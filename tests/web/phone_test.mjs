@@ -1,10 +1,11 @@
 // The web page on a phone, in headless Chromium emulating a Pixel 5 (a touch
 // screen 393 px wide): the keyboard of digits, taps for the keys a phone
-// may not have, nothing to scroll sideways, the prompt and the cursor in
-// view when the on-screen keyboard takes the bottom of the screen, and a
+// may not have, nothing to scroll sideways, the prompt and the line typed
+// in view when the on-screen keyboard takes the bottom of the screen, a
 // composing keyboard's digits taken once, and after an answer the way to
-// its steps in view. Screenshots at the prompt, at the wait and at the
-// steps go into the scratch folder.
+// its steps in view. Screenshots at the prompt, at the wait, with the
+// keyboard open, after an answer and at the steps go into the scratch
+// folder.
 //
 //     node phone_test.mjs --site SITE --chromium CHROMIUM
 //                         --node-modules NODE_MODULES --scratch SCRATCH
@@ -21,43 +22,67 @@ import {
   STEPS_SHOWN_BY_TAP,
   SUM_200,
   WAIT,
+  heard,
   openAtPrompt,
   options,
   screen,
   sharedBrowsers,
-  sleep,
   testHomeLeftAlone,
-  heard,
   transcript,
+  typedLine,
   waitFor,
   waitForLastLine,
+  waitForLastRow,
 } from "./page.mjs";
 
 const PHONE = puppeteerFrom(options["node-modules"]).KnownDevices["Pixel 5"];
+// The screen as the on-screen keyboard leaves it: its top half.
+const WITH_KEYBOARD = { ...PHONE.viewport, height: Math.round(PHONE.viewport.height / 2) };
 
 const shared = sharedBrowsers();
 
 const open = () =>
   openAtPrompt(shared.browser, shared.server.origin + "/", { prepare: (page) => page.emulate(PHONE) });
 
-// A tap in the middle of the terminal.
-async function tapTheTerminal(page) {
-  const box = await (await page.$("#terminal")).boundingBox();
+const shot = (page, name) => page.screenshot({ path: path.join(options.scratch, `phone-${name}.png`) });
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+
+// A tap in the middle of the element `selector`.
+async function tap(page, selector) {
+  const box = await (await page.$(selector)).boundingBox();
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
 }
 
-test("the screen fits a phone: digits on its keyboard, text of 14 px, nothing sideways", async () => {
+// Once the page has done what it had to do: two frames drawn, and the task
+// after them. For the cases where nothing must happen.
+const settled = (page) =>
+  page.evaluate(async () => {
+    for (let frame = 0; frame < 2; frame++) await new Promise((resolve) => requestAnimationFrame(resolve));
+    await new Promise((resolve) => setTimeout(resolve));
+  });
+
+// A whole run heard, from its prompt to its wait, as the transcript holds it.
+const RUN_OF_200 = [PROMPT, "200", HEADING, "11001000", SUM_200, STEPS_SHOWN_BY_TAP, WAIT];
+
+test("the screen fits a phone: digits on its keyboard, text of 14 px or more, nothing sideways", async () => {
   const { page, errors } = await open();
   try {
-    await page.screenshot({ path: path.join(options.scratch, "phone-prompt.png") });
+    await shot(page, "prompt");
     const layout = await page.evaluate(() => ({
-      inputMode: document.querySelector(".xterm-helper-textarea").inputMode,
-      fontSize: parseFloat(getComputedStyle(document.querySelector(".xterm-rows")).fontSize),
+      inputMode: document.getElementById("line").inputMode,
+      // Every text the console shows, the line typed among them.
+      fontSizes: [...new Set([document.getElementById("console"), ...document.querySelectorAll("#console *")]
+        .map((element) => parseFloat(getComputedStyle(element).fontSize)))],
       sideways: document.documentElement.scrollWidth - window.innerWidth,
     }));
     assert.equal(layout.inputMode, "numeric");
-    assert.ok(layout.fontSize >= 14, `text of ${layout.fontSize} px`);
+    assert.ok(Math.min(...layout.fontSizes) >= 14, `text of ${layout.fontSizes} px`);
     assert.ok(layout.sideways <= 0, `${layout.sideways} px to scroll sideways`);
+    // After an answer too, with the steps below the console.
+    await page.keyboard.type("200\n");
+    await waitForLastRow(page, WAIT);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
+      "something to scroll sideways after an answer");
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
@@ -69,114 +94,58 @@ test("a tap ends the wait and starts the next run; a tap at the prompt brings th
   try {
     // As when the keyboard has been closed: the input has lost the focus.
     await page.evaluate(() => document.activeElement.blur());
-    await tapTheTerminal(page);
-    assert.ok(await page.evaluate(() => document.activeElement.classList.contains("xterm-helper-textarea")),
-      "the tap did not give the input the focus");
+    await tap(page, "#console");
+    assert.equal(await focused(page), "line", "the tap did not give the input the focus");
+    // A tap at the prompt is no key: the line is still to type.
+    assert.deepEqual(await screen(page), [PROMPT]);
 
     await page.keyboard.type("200\n");
     await waitForLastLine(page, WAIT);
-    await page.screenshot({ path: path.join(options.scratch, "phone-wait.png") });
-    await tapTheTerminal(page);
+    await shot(page, "wait");
+    await tap(page, "#console");
     await waitForLastLine(page, ENDED_BY_TAP);
-    await tapTheTerminal(page);
+    await tap(page, "#console");
     await waitForLastLine(page, PROMPT);
-    assert.deepEqual(
-      await transcript(page),
-      [PROMPT, "200", HEADING, "11001000", SUM_200, STEPS_SHOWN_BY_TAP, WAIT, ENDED_BY_TAP, PROMPT].map(heard),
-    );
+    assert.deepEqual(await transcript(page), [...RUN_OF_200, ENDED_BY_TAP, PROMPT].map(heard));
+    assert.deepEqual(await screen(page), [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_BY_TAP, "", PROMPT]);
+    assert.equal(await focused(page), "line");
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
   }
 });
 
-test("the prompt and the cursor stay in view when the on-screen keyboard opens", async () => {
+test("the prompt and the line typed stay in view when the on-screen keyboard opens", async () => {
   const { page, errors } = await open();
   try {
-    // A few runs, so that the prompt is low on the screen.
+    // A few runs, so that the prompt is low on the page.
     for (let run = 0; run < 4; run++) {
       await page.keyboard.type("7\n");
       await waitForLastLine(page, WAIT);
-      await page.keyboard.press("x");
-      await page.keyboard.press("y");
-      await waitFor(async () => (await transcript(page)).filter((line) => line === heard(PROMPT)).length === run + 2,
-        () => "no new run");
+      await tap(page, "#console");
+      await waitForLastLine(page, ENDED_BY_TAP);
+      await tap(page, "#console");
+      await waitForLastLine(page, PROMPT);
     }
-    // The keyboard takes the bottom half of the screen.
-    await page.setViewport({ ...PHONE.viewport, height: Math.round(PHONE.viewport.height / 2) });
-    // The cursor waits on the row below the prompt, whose last row ends
-    // with its bounds (a narrow screen wraps it).
+    await page.keyboard.type("12");
+    await page.setViewport(WITH_KEYBOARD);
+    // The last of the prompt's rows, the input that holds the line, and the
+    // Enter control below them, in what the screen shows.
     const inView = () =>
       page.evaluate(() => {
         const visible = window.visualViewport;
-        const shown = (element) => {
-          const box = element.getBoundingClientRect();
-          return box.top >= visible.offsetTop && box.bottom <= visible.offsetTop + visible.height;
-        };
-        const cursorRow = document.querySelector(".xterm-rows .xterm-cursor")?.closest(".xterm-rows > div");
-        const promptRow = cursorRow?.previousElementSibling;
-        const enter = document.getElementById("enter");
-        return Boolean(promptRow?.textContent.endsWith("(0<nombre<255)") && shown(promptRow) && shown(cursorRow) &&
-          shown(enter));
+        const shown = (box) =>
+          box.top >= visible.offsetTop - 0.5 && box.bottom <= visible.offsetTop + visible.height + 0.5;
+        const lines = document.getElementById("console-lines");
+        const prompt = document.createRange();
+        prompt.selectNodeContents(lines.lastChild);
+        const promptRows = prompt.getClientRects();
+        return lines.lastChild.textContent.endsWith("(0<nombre<255)\n") && shown(promptRows[promptRows.length - 1]) &&
+          ["line", "enter"].every((id) => shown(document.getElementById(id).getBoundingClientRect()));
       });
-    await waitFor(inView, () => "the prompt or the cursor is out of view");
-    await page.screenshot({ path: path.join(options.scratch, "phone-keyboard.png") });
-    assert.deepEqual(errors, []);
-  } finally {
-    await page.close();
-  }
-});
-
-test("after an answer the way to its steps is in view; a tap leads there, and another back", async () => {
-  const { page, errors } = await open();
-  try {
-    // In the part of the screen that shows, of a size to tap, and under
-    // nothing else.
-    const reachable = (id) => page.evaluate((id) => {
-      const element = document.getElementById(id);
-      const box = element.getBoundingClientRect();
-      const visible = window.visualViewport;
-      const under = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
-      return box.width >= 24 && box.height >= 24 && box.top >= visible.offsetTop - 0.5 &&
-        box.bottom <= visible.offsetTop + visible.height + 0.5 && element.contains(under);
-    }, id);
-    const focused = () => page.evaluate(() => document.activeElement.id);
-    const tap = async (id) => {
-      const box = await (await page.$(`#${id}`)).boundingBox();
-      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-    };
-
-    await page.keyboard.type("200\n");
-    await waitForLastLine(page, WAIT);
-    // With the on-screen keyboard open, over half the screen, and closed;
-    // on a narrower phone too, beside the Enter control, not over it.
-    const beside = () => page.evaluate(() => {
-      const [way, enter] = ["to-steps", "enter"].map((id) => document.getElementById(id).getBoundingClientRect());
-      return way.right <= enter.left || enter.right <= way.left;
-    });
-    for (const { width, height } of [{ ...PHONE.viewport, height: Math.round(PHONE.viewport.height / 2) },
-      { width: 240, height: 480 }, PHONE.viewport]) {
-      await page.setViewport({ ...PHONE.viewport, width, height });
-      await waitFor(async () => (await reachable("to-steps")) && (await beside()),
-        () => `at ${width} by ${height} px, the way to the steps is out of reach, or over the Enter control`);
-    }
-    await page.screenshot({ path: path.join(options.scratch, "phone-answer.png") });
-    await tap("to-steps");
-    await waitFor(async () => (await focused()) === "steps-heading" && (await reachable("steps-heading")),
-      async () => `the focus is on "${await focused()}"; the heading in reach: ${await reachable("steps-heading")}`);
-    await page.screenshot({ path: path.join(options.scratch, "phone-steps.png") });
-    await page.$eval("#to-terminal", (control) => control.scrollIntoView({ block: "center" }));
-    assert.ok(await reachable("to-terminal"), "the way back is out of reach");
-    await tap("to-terminal");
-    await waitFor(() => page.evaluate(() => {
-      const box = document.getElementById("terminal").getBoundingClientRect();
-      return document.activeElement.classList.contains("xterm-helper-textarea") && Math.abs(box.top) < 0.5;
-    }), async () => `the focus is on "${await focused()}", or the terminal is out of its place`);
-    // The program still waits for its key: the taps were not one.
-    await sleep(300);
-    assert.equal((await screen(page)).at(-1), WAIT, "a tap reached the program");
-    await tapTheTerminal(page);
-    await waitForLastLine(page, ENDED_BY_TAP);
+    await waitFor(inView, () => "the prompt, the line typed or the Enter control is out of view");
+    await shot(page, "keyboard");
+    assert.equal(await typedLine(page), "12");
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
@@ -192,40 +161,70 @@ test("the Enter control hands the line over, ends the wait and starts a run, and
     const { role, name } = await page.accessibility.snapshot({ root: control });
     assert.deepEqual([role, name], ["button", "Entrée"]);
 
-    const tapTheControl = () => page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-    const inputFocused = () => page.evaluate(() => document.activeElement.classList.contains("xterm-helper-textarea"));
+    const tapTheControl = async () => {
+      await tap(page, "#enter");
+      assert.equal(await focused(page), "line", "the control took the focus, and the keyboard would close");
+    };
     await page.keyboard.type("200");
     await tapTheControl();
     await waitForLastLine(page, WAIT);
-    assert.ok(await inputFocused(), "the control took the focus, and the keyboard would close");
     await tapTheControl();
     await waitForLastLine(page, ENDED_BY_TAP);
     await tapTheControl();
     await waitForLastLine(page, PROMPT);
-    assert.ok(await inputFocused(), "the control took the focus, and the keyboard would close");
-    assert.deepEqual(
-      await transcript(page),
-      [PROMPT, "200", HEADING, "11001000", SUM_200, STEPS_SHOWN_BY_TAP, WAIT, ENDED_BY_TAP, PROMPT].map(heard),
-    );
+    assert.deepEqual(await transcript(page), [...RUN_OF_200, ENDED_BY_TAP, PROMPT].map(heard));
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
   }
 });
 
-test("on a narrow screen the program's lines break between words, and the transcript keeps them whole", async () => {
+test("after an answer the way to its steps is in view; a tap leads there, and another back", async () => {
   const { page, errors } = await open();
   try {
+    // In the part of the screen that shows, of a size to tap, and under
+    // nothing else.
+    const reachable = (id) =>
+      page.evaluate((id) => {
+        const element = document.getElementById(id);
+        const box = element.getBoundingClientRect();
+        const visible = window.visualViewport;
+        const under = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+        return box.width >= 24 && box.height >= 24 && box.top >= visible.offsetTop - 0.5 &&
+          box.bottom <= visible.offsetTop + visible.height + 0.5 && element.contains(under);
+      }, id);
+
     await page.keyboard.type("200\n");
     await waitForLastLine(page, WAIT);
-    const rows = await screen(page);
-    // The prompt's rows, then the typed line, and so on: the prompt's words
-    // are whole on its rows.
-    const promptRows = rows.slice(0, rows.indexOf("200"));
-    assert.ok(promptRows.length > 1, "the prompt fits one row: the screen is not narrow");
-    assert.equal(promptRows.join(" "), PROMPT);
-    assert.deepEqual(await transcript(page),
-      [PROMPT, "200", HEADING, "11001000", SUM_200, STEPS_SHOWN_BY_TAP, WAIT].map(heard));
+    // With the on-screen keyboard open, over half the screen, and closed;
+    // on a narrower phone too, beside the Enter control, not over it.
+    const beside = () =>
+      page.evaluate(() => {
+        const [way, enter] = ["to-steps", "enter"].map((id) => document.getElementById(id).getBoundingClientRect());
+        return way.right <= enter.left || enter.right <= way.left || way.bottom <= enter.top || enter.bottom <= way.top;
+      });
+    for (const { width, height } of [WITH_KEYBOARD, { width: 240, height: 480 }, PHONE.viewport]) {
+      await page.setViewport({ ...PHONE.viewport, width, height });
+      await waitFor(async () => (await reachable("to-steps")) && (await beside()),
+        () => `at ${width} by ${height} px, the way to the steps is out of reach, or over the Enter control`);
+    }
+    await shot(page, "answer");
+    await tap(page, "#to-steps");
+    await waitFor(
+      async () => (await focused(page)) === "steps-heading" && (await reachable("steps-heading")),
+      async () => `the focus is on "${await focused(page)}"; the heading in reach: ${await reachable("steps-heading")}`,
+    );
+    await shot(page, "steps");
+    await page.$eval("#to-console", (control) => control.scrollIntoView({ block: "center" }));
+    assert.ok(await reachable("to-console"), "the way back is out of reach");
+    await tap(page, "#to-console");
+    await waitFor(async () => (await focused(page)) === "line" && (await reachable("line")),
+      async () => `the focus is on "${await focused(page)}", or the line typed is out of reach`);
+    // The program still waits for its key: the taps were not one.
+    await settled(page);
+    assert.equal((await screen(page)).at(-1), WAIT, "a tap reached the program");
+    await tap(page, "#console");
+    await waitForLastLine(page, ENDED_BY_TAP);
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
@@ -239,14 +238,15 @@ test("a composing keyboard's digits are taken once", async () => {
     const client = await page.createCDPSession();
     for (const text of ["2", "20", "200"]) {
       await client.send("Input.imeSetComposition", { text, selectionStart: text.length, selectionEnd: text.length });
-      await sleep(20);
     }
+    assert.equal(await typedLine(page), "200");
     await client.send("Input.insertText", { text: "200" });
     await client.detach();
+    assert.equal(await typedLine(page), "200");
     await page.keyboard.press("Enter");
     await waitForLastLine(page, WAIT);
-    assert.deepEqual(await transcript(page),
-      [PROMPT, "200", HEADING, "11001000", SUM_200, STEPS_SHOWN_BY_TAP, WAIT].map(heard));
+    assert.deepEqual(await transcript(page), RUN_OF_200.map(heard));
+    assert.deepEqual(await screen(page), [PROMPT, "200", HEADING, "11001000", WAIT]);
     assert.deepEqual(errors, []);
   } finally {
     await page.close();

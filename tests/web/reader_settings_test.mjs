@@ -1,35 +1,53 @@
 // The page under every reader setting at once, not one by one: forced
 // colours (none, light, dark) × reduced motion × WCAG's text spacing, and in
-// Firefox × the text alone zoomed to 200%, each at 320 and 1280 px wide, in
-// headless Chromium and Firefox. At each, at the wait after 200, with the
-// steps shown:
-// - the focused cursor stands out from the terminal's background, in the
-//   pixels that the screen shows, at one look at least over a blink; and
-//   it is still, no animation on it, with forced colours or reduced motion;
-// - every row of the terminal is whole: inside the terminal and the window,
-//   its text inside its row and inside the terminal's cells;
+// Firefox × the text alone zoomed to 160% and 200%, each at 320 and 1280 px
+// wide, in headless Chromium and Firefox. At each, at the prompt with 200
+// typed, and at the wait after it, with the steps shown:
+// - all that the widths test checks of the console (layout.mjs): nothing
+//   to scroll sideways, every word whole in the window and in its box,
+//   under nothing, broken only when wider than a line; the input after the
+//   last line's text, a few characters wide, in view;
+// - the typed text whole inside the input;
 // - every cell of the steps tables can be reached: inside the window, or
 //   inside a box that scrolls and is itself inside the window, and cut by
-//   no box that hides what overflows it. Measured by the cells' own boxes.
+//   no box that hides what overflows it;
+// - the caret, or the focused input's underline, stands out from the
+//   background in the pixels that the screen shows;
+// - no animation runs on the page with reduced motion or forced colours;
+// - where colours are not forced, every text keeps WCAG's AA contrast.
 //
-// Chromium takes text spacing on a loaded page, as a reader's bookmarklet
-// sets it, and forced colours and reduced motion as the page loads; Firefox takes forced colours, motion and zoom from
-// its preferences, one Firefox for each. With --layout-sample, only the
-// settings that move the terminal's layout, and so depend on its font, are
-// crossed: the widths, text spacing and text zoom; forced colours and
-// reduced motion change colours and the cursor's blink, in any font.
+// One page for each size in Chromium, at 320 px as a phone, where forced
+// colours and motion are emulated in place; in Firefox, they and the text
+// zoom are preferences, read as it starts: a Firefox for each crossing of
+// them, one page in it, resized in place. Text spacing is a style sheet
+// added and taken away in place, as a reader's bookmarklet adds it. With
+// --layout-sample, only the settings that move the console's layout, and
+// so depend on its font, are crossed: the widths, text spacing and text
+// zoom; forced colours and reduced motion change colours and motion, in any
+// font.
 //
 //     node reader_settings_test.mjs --site SITE --chromium CHROMIUM --firefox FIREFOX
 //                                   --node-modules NODE_MODULES --scratch SCRATCH [--font FAMILY]
 //                                   [--layout-sample]
 
 import assert from "node:assert/strict";
-import fs from "node:fs";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { launchChromium, launchFirefox, serve } from "./local_browser.mjs";
-import { WAIT, fontEnvironment, homeListing, openAtPrompt, options, sleep, waitForLastLine } from "./page.mjs";
+import { assertSettles, layoutFindings } from "./layout.mjs";
+import { launchFirefox } from "./local_browser.mjs";
+import {
+  ENDED,
+  ENDED_BY_TAP,
+  PROMPT,
+  WAIT,
+  fontEnvironment,
+  openAtPrompt,
+  options,
+  sharedBrowsers,
+  testHomeLeftAlone,
+  waitForLastLine,
+} from "./page.mjs";
 
 const SIZES = [
   { width: 320, height: 640 },
@@ -37,75 +55,44 @@ const SIZES = [
 ];
 const FORCED_COLOURS = options["layout-sample"] ? [null] : [null, "light", "dark"];
 const MOTIONS = options["layout-sample"] ? ["no-preference"] : ["no-preference", "reduce"];
-const TEXT_ZOOMS = [100, 200];
+const TEXT_ZOOMS = [100, 160, 200];
 // The style that WCAG's text spacing criterion (1.4.12) asks a page to
-// bear, set as a reader's bookmarklet sets it.
+// bear, as a reader's bookmarklet sets it.
 const TEXT_SPACING = `* { line-height: 1.5 !important; letter-spacing: 0.12em !important;
   word-spacing: 0.16em !important; } p { margin-bottom: 2em !important; }`;
-// How long the cursor is looked at when it may blink: more than a blink.
-const BLINK_LOOKS = 4;
-const BETWEEN_LOOKS = 400;
 
-let server;
-let homeBefore;
-let chromium;
+const shared = sharedBrowsers();
 
-before(async () => {
-  homeBefore = homeListing();
-  fs.rmSync(options.scratch, { recursive: true, force: true });
-  server = await serve(options.site);
-  chromium = await launchChromium({
-    nodeModules: options["node-modules"],
-    chromium: options.chromium,
-    scratch: options.scratch,
-    env: fontEnvironment(),
-  });
-});
-
-after(async () => {
-  await chromium?.close();
-  server?.close();
-});
-
-// The page at the wait after 200, at `size`, with the steps shown.
-async function openAtWait(browser, size, prepare) {
-  const opened = await openAtPrompt(browser, server.origin + "/", {
-    async prepare(page) {
-      await page.setViewport(size);
-      await prepare?.(page);
-    },
-  });
-  await opened.page.keyboard.type("200\n");
-  await waitForLastLine(opened.page, WAIT);
-  return opened;
-}
-
-// What a reader could not read or reach on the page as it shows now, as a
-// list of findings; empty when all is well.
+// What a reader could not read or reach beyond what layout.mjs checks: the
+// typed text cut by the input's box, and the steps' cells.
 function unreachable(page) {
   return page.evaluate(() => {
     const found = [];
     const view = { left: 0, top: 0, right: window.innerWidth, bottom: window.innerHeight };
-    const inside = (box, outer, axis = "xy") =>
-      (!axis.includes("x") || (box.left >= outer.left - 0.5 && box.right <= outer.right + 0.5)) &&
-      (!axis.includes("y") || (box.top >= outer.top - 0.5 && box.bottom <= outer.bottom + 0.5));
-    const text = (element) => {
-      const range = document.createRange();
-      range.selectNodeContents(element);
-      return range.getBoundingClientRect();
-    };
-    const show = (box) => `${Math.round(box.left)},${Math.round(box.top)} to ${Math.round(box.right)},${Math.round(box.bottom)}`;
+    const inside = (box, outer, axis) =>
+      axis === "x"
+        ? box.left >= outer.left - 0.5 && box.right <= outer.right + 0.5
+        : box.top >= outer.top - 0.5 && box.bottom <= outer.bottom + 0.5;
+    const show = (box) =>
+      `${Math.round(box.left)},${Math.round(box.top)} to ${Math.round(box.right)},${Math.round(box.bottom)}`;
 
-    // The terminal's rows: each inside the terminal's cells and the window,
-    // its text inside it.
-    const cells = document.querySelector(".xterm-screen").getBoundingClientRect();
-    const terminal = document.getElementById("terminal").getBoundingClientRect();
-    for (const [i, row] of [...document.querySelectorAll(".xterm-rows > div")].entries()) {
-      const box = row.getBoundingClientRect();
-      if (!inside(box, view, "y") || !inside(box, terminal, "y")) found.push(`row ${i} at ${show(box)} is cut`);
-      if (row.textContent.trim() && !(inside(text(row), box, "y") && inside(text(row), cells, "x"))) {
-        found.push(`row ${i}'s text "${row.textContent.trim()}" at ${show(text(row))} leaves its row ${show(box)}`);
-      }
+    // The typed text: as wide as the input shows, and its glyphs as tall,
+    // measured in the font the input takes from the console around it.
+    const input = document.getElementById("line");
+    const style = getComputedStyle(input);
+    const glyphs = document.createElement("span");
+    Object.assign(glyphs.style, { position: "absolute", whiteSpace: "pre" });
+    glyphs.textContent = input.value || "0";
+    input.parentElement.append(glyphs);
+    const text = glyphs.getBoundingClientRect();
+    glyphs.remove();
+    const room = {
+      width: input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+      height: input.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom),
+    };
+    if (input.scrollWidth > input.clientWidth || text.width > room.width + 0.5 || text.height > room.height + 0.5) {
+      found.push(`the input's ${Math.round(text.width)} by ${Math.round(text.height)} px of text, ` +
+        `"${input.value}", in ${Math.round(room.width)} by ${Math.round(room.height)} px`);
     }
 
     // Each cell of the steps tables: inside every box that hides what
@@ -119,9 +106,10 @@ function unreachable(page) {
         if (overflow === "auto" || overflow === "scroll") return reach(at, outer, axis);
         if (!inside(box, outer, axis)) return `cut by ${at.tagName.toLowerCase()}${at.id ? "#" + at.id : ""}`;
       }
-      return inside(box, view, axis) ? null : "out of the window";
+      // Down the page is reached by scrolling it.
+      return inside(box, axis === "x" ? view : { top: -Infinity, bottom: Infinity }, axis) ? null : "out of the window";
     };
-    for (const cell of document.querySelectorAll("#steps th, #steps td")) {
+    for (const cell of document.querySelectorAll("#steps:not([hidden]) :is(th, td)")) {
       const box = cell.getBoundingClientRect();
       const why = reach(cell, box, "x") ?? reach(cell, box, "y");
       if (why) found.push(`the steps' cell "${cell.textContent}" at ${show(box)}: ${why}`);
@@ -130,94 +118,158 @@ function unreachable(page) {
   });
 }
 
-// Whether the focused cursor stands out from the terminal's background:
-// most pixels of its cell far in colour from the terminal's margin beside
-// its row, in a screenshot of that row decoded in the page itself: a tab
-// of its own would take the focus, and the terminal would draw the cursor
-// of a terminal without it.
-async function cursorStandsOut(page) {
-  const { clip, cell } = await page.evaluate(() => {
-    const cursor = document.querySelector(".xterm-rows .xterm-cursor").getBoundingClientRect();
-    const left = document.querySelector("#terminal .xterm").getBoundingClientRect().left;
+// Every text shown whose contrast with what lies behind it is under 4.5:1,
+// WCAG's AA for text, from the colours the browser computes: the console's
+// lines, the page's own, the typed line, the controls and the steps.
+function lowContrastTexts(page) {
+  return page.evaluate(() => {
+    const channels = (color) => color.match(/[\d.]+/g).map(Number);
+    const luminance = (color) => {
+      const [r, g, b] = channels(color)
+        .slice(0, 3)
+        .map((value) => value / 255)
+        .map((value) => (value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4));
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const background = (element) => {
+      for (let at = element; at; at = at.parentElement) {
+        const color = getComputedStyle(at).backgroundColor;
+        if ((channels(color)[3] ?? 1) > 0) return color;
+      }
+      return getComputedStyle(document.documentElement).backgroundColor;
+    };
+    const texts = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+      const element = text.parentElement;
+      const box = element.getBoundingClientRect();
+      const shown = box.width > 1 && box.height > 1 && element.checkVisibility({ visibilityProperty: true });
+      if (text.data.trim() && shown) texts.push([text.data.trim(), element]);
+    }
+    const input = document.getElementById("line");
+    if (input.value) texts.push([input.value, input]);
+    return texts.flatMap(([text, element]) => {
+      const [fore, back] = [getComputedStyle(element).color, background(element)];
+      const [lighter, darker] = [luminance(fore), luminance(back)].sort((a, b) => b - a);
+      const ratio = (lighter + 0.05) / (darker + 0.05);
+      return ratio < 4.5 ? [`"${text.slice(0, 40)}": ${fore} on ${back}, ${ratio.toFixed(2)}:1`] : [];
+    });
+  });
+}
+
+// Whether the caret, or the focused input's underline, stands out from
+// the background, in a screenshot of the input's box beyond its text: a
+// stroke down as tall as half the text, or across as long as two
+// characters, of pixels at 3:1 at least against the colour most of the box
+// has (WCAG's contrast for what is not text). The screenshot is decoded in
+// the page itself: a tab of its own would take the focus from the input.
+async function caretStandsOut(page) {
+  const { clip, stroke } = await page.evaluate(() => {
+    const input = document.getElementById("line");
+    const style = getComputedStyle(input);
+    const typed = document.createElement("span");
+    Object.assign(typed.style, { position: "absolute", whiteSpace: "pre" });
+    input.parentElement.append(typed);
+    const widthOf = (text) => {
+      typed.textContent = text;
+      return text ? typed.getBoundingClientRect().width : 0;
+    };
+    const [width, character] = [widthOf(input.value), widthOf("0")];
+    typed.remove();
+    // In the page's pixels, from its top left corner, as the driver takes
+    // a clip.
+    const box = input.getBoundingClientRect();
+    const [x, y] = [box.left + parseFloat(style.paddingLeft) + width - input.scrollLeft, box.top]
+      .map((at, axis) => Math.floor(at + (axis ? window.scrollY : window.scrollX)));
+    const [right, bottom] = [Math.ceil(box.right + window.scrollX), Math.ceil(box.bottom + window.scrollY)];
     return {
-      clip: { x: left, y: cursor.top, width: cursor.right - left, height: cursor.height },
-      cell: { x: cursor.left - left, width: cursor.width },
+      clip: { x, y, width: right - x, height: bottom - y },
+      stroke: { down: parseFloat(style.fontSize) / 2, across: 2 * character },
     };
   });
   // Taken from the screen as it is: by default, a clipped screenshot sizes
-  // the page to its whole length for the capture, and back. The terminal
-  // follows both resizes and draws its rows again, and a capture taken
-  // while it did so, on a busy machine, showed no cursor.
+  // the page to its whole length for the capture, and back.
   const png = await page.screenshot({ clip, encoding: "base64", captureBeyondViewport: false });
-  return page.evaluate(async (data, cell, clipWidth) => {
-    const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
-    const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
-    const context = new OffscreenCanvas(image.width, image.height).getContext("2d");
-    context.drawImage(image, 0, 0);
-    const scale = image.width / clipWidth;
-    const pixels = (x, width) =>
-      context.getImageData(Math.round(x * scale), 0, Math.max(1, Math.round(width * scale)), image.height).data;
-    // The margin: the terminal's padding, left of its first column.
-    const margin = pixels(0, 2);
-    const cursor = pixels(cell.x + 1, cell.width - 2);
-    let far = 0;
-    for (let i = 0; i < cursor.length; i += 4) {
-      const distance = Math.max(...[0, 1, 2].map((c) => Math.abs(cursor[i + c] - margin[c])));
-      if (distance > 128) far++;
-    }
-    return far / (cursor.length / 4) > 0.5;
-  }, png, cell, clip.width);
+  return page.evaluate(
+    async (data, stroke, clipWidth) => {
+      const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+      const image = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+      const context = new OffscreenCanvas(image.width, image.height).getContext("2d");
+      context.drawImage(image, 0, 0);
+      const pixels = context.getImageData(0, 0, image.width, image.height).data;
+      const scale = image.width / clipWidth;
+      const luminance = (colour) => {
+        const [r, g, b] = [16, 8, 0]
+          .map((shift) => ((colour >> shift) & 255) / 255)
+          .map((value) => (value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4));
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const colourAt = (x, y) => {
+        const i = (y * image.width + x) * 4;
+        return (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+      };
+      const counts = new Map();
+      for (let y = 0; y < image.height; y++) {
+        for (let x = 0; x < image.width; x++) counts.set(colourAt(x, y), (counts.get(colourAt(x, y)) ?? 0) + 1);
+      }
+      const back = luminance([...counts].sort((a, b) => b[1] - a[1])[0][0]);
+      const standsOut = (x, y) => {
+        const fore = luminance(colourAt(x, y));
+        return (Math.max(fore, back) + 0.05) / (Math.min(fore, back) + 0.05) >= 3;
+      };
+      let down = 0;
+      for (let x = 0; x < image.width; x++) {
+        let column = 0;
+        for (let y = 0; y < image.height; y++) column += standsOut(x, y);
+        down = Math.max(down, column);
+      }
+      let across = 0;
+      for (let y = 0; y < image.height; y++) {
+        let row = 0;
+        for (let x = 0; x < image.width; x++) row += standsOut(x, y);
+        across = Math.max(across, row);
+      }
+      return down >= stroke.down * scale || across >= stroke.across * scale;
+    },
+    png,
+    stroke,
+    clip.width,
+  );
 }
 
-// Checks the page as it shows now under `setting`: its rows and the steps
-// settled, then the cursor, which must stand out at one look at least over
-// a blink, and run no animation if `still`.
-async function assertReaderCanUse(page, setting, still) {
-  // Settled: all well, and the terminal's grid and cursor where they were
-  // a while before (a change of text spacing lays the terminal out again,
-  // a frame or two later).
-  // Each look waits for two frames, by which time the compositor has what
-  // the page changed: a blink stopped on the page may run on there until
-  // then, on a busy machine for a while.
-  const grid = () => page.evaluate(async () => {
-    for (let frame = 0; frame < 2; frame++) await new Promise((resolve) => requestAnimationFrame(resolve));
-    const cursor = document.querySelector(".xterm-rows .xterm-cursor");
-    return JSON.stringify([
-      document.querySelector(".xterm-screen").getBoundingClientRect(),
-      cursor?.getBoundingClientRect(),
-      cursor?.getAnimations().length,
-      getComputedStyle(document.querySelector(".xterm-rows > div")).lineHeight,
-    ]);
-  });
-  let found;
-  let before = null;
-  const deadline = Date.now() + 10_000;
-  for (;;) {
-    const now = await grid();
-    found = await unreachable(page);
-    if ((found.length === 0 && now === before) || Date.now() > deadline) break;
-    before = now;
-    await sleep(300);
+// Checks the page as it shows now under `setting`: what layout.mjs checks,
+// with what it `shows` in view; then what else a reader must reach, the
+// contrast of its texts unless `forced`, the caret, and no animation if
+// `still`.
+async function assertReaderCanUse(page, setting, { shows, forced, still }) {
+  await assertSettles(setting, async () => [...(await layoutFindings(page, shows)), ...(await unreachable(page))]);
+  if (!forced) assert.deepEqual(await lowContrastTexts(page), [], `${setting}: texts under 4.5:1`);
+  if (still) {
+    const animations = await page.evaluate(() =>
+      document.getAnimations().map((animation) => animation.animationName ?? animation.transitionProperty));
+    assert.deepEqual(animations, [], `${setting}: animations run`);
   }
-  assert.deepEqual(found, [], setting);
-  // The cursor shows at one look at least, over a blink. Where it should
-  // be still, the page runs no animation on it. (Looks at a still cursor,
-  // in Chromium on a busy machine, now and then missed it: the screenshot
-  // itself resized the page then, which cursorStandsOut no longer lets it.)
-  const looks = [];
-  for (let look = 0; look < BLINK_LOOKS; look++) {
-    if (look > 0) await sleep(BETWEEN_LOOKS);
-    looks.push(await cursorStandsOut(page));
-    if (looks.at(-1)) break;
-  }
-  const animated = await page.$eval(".xterm-rows .xterm-cursor", (cursor) =>
-    cursor.getAnimations().map((animation) => animation.animationName ?? animation.id));
-  if (still) assert.deepEqual(animated, [], `${setting}: the cursor is animated`);
-  if (!looks.some(Boolean)) {
+  if (!(await caretStandsOut(page))) {
     const shot = path.join(options.scratch, `${setting.replace(/\W+/g, "-")}.png`);
     await page.screenshot({ path: shot });
-    assert.fail(`${setting}: the cursor stood out at looks ${looks} (${shot})`);
+    assert.fail(`${setting}: neither the caret nor the input's underline stands out (${shot})`);
   }
+}
+
+// At the prompt, under `setting`: 200 typed, checked; Enter, and the wait
+// checked, with the steps shown; then a key to end the run, and another
+// for the next prompt.
+async function assertRunUsable(page, setting, { touch, forced, still }) {
+  await page.keyboard.type("200");
+  await assertReaderCanUse(page, `${setting}, 200 typed at the prompt`, { shows: { inView: [PROMPT] }, forced, still });
+  await page.keyboard.press("Enter");
+  await waitForLastLine(page, WAIT);
+  const atWait = { inView: ["11001000", WAIT], elementsInView: ["#to-steps"], steps: true };
+  await assertReaderCanUse(page, `${setting}, at the wait after 200`, { shows: atWait, forced, still });
+  await page.keyboard.press("x");
+  await waitForLastLine(page, touch ? ENDED_BY_TAP : ENDED);
+  await page.keyboard.press("x");
+  await waitForLastLine(page, PROMPT);
 }
 
 // The colour of the page's background, as forced colours make it: light
@@ -234,57 +286,80 @@ function forcedScheme(page) {
   });
 }
 
-// Adds WCAG's text spacing to the page, or takes it away.
+// Adds WCAG's text spacing to the page, or takes it away: a style sheet of
+// the reader's, which the page's content security policy leaves alone as a
+// browser leaves a bookmarklet's or an extension's.
 async function setTextSpacing(page, on) {
-  await page.evaluate((style, on) => {
-    document.getElementById("text-spacing")?.remove();
-    if (!on) return;
-    const element = document.createElement("style");
-    element.id = "text-spacing";
-    element.textContent = style;
-    document.head.append(element);
-  }, TEXT_SPACING, on);
+  const letterSpacing = await page.evaluate(
+    (rules, on) => {
+      window.textSpacing ??= new CSSStyleSheet();
+      window.textSpacing.replaceSync(on ? rules : "");
+      if (!document.adoptedStyleSheets.includes(window.textSpacing)) {
+        document.adoptedStyleSheets = [...document.adoptedStyleSheets, window.textSpacing];
+      }
+      const style = getComputedStyle(document.getElementById("console"));
+      return parseFloat(style.letterSpacing) / parseFloat(style.fontSize) || 0;
+    },
+    TEXT_SPACING,
+    on,
+  );
+  assert.ok(Math.abs(letterSpacing - (on ? 0.12 : 0)) < 0.01, `text spacing ${on ? "on" : "off"} as asked`);
+}
+
+// Checks `page`, at the prompt under `forced` colours (null, "light" or
+// "dark") and `motion`, as asked, then at each text spacing in turn.
+async function assertSpacingsUsable(page, setting, { forced, motion, touch }) {
+  assert.equal(await forcedScheme(page), forced, `${setting}: forced colours as asked`);
+  assert.equal(await page.evaluate(() => matchMedia("(prefers-reduced-motion: reduce)").matches),
+    motion === "reduce", `${setting}: reduced motion as asked`);
+  for (const spacing of [false, true]) {
+    await setTextSpacing(page, spacing);
+    await assertRunUsable(page, `${setting}${spacing ? ", text spacing" : ""}`, {
+      touch,
+      forced: forced !== null,
+      still: forced !== null || motion === "reduce",
+    });
+  }
 }
 
 for (const size of SIZES) {
-  test(`Chromium at ${size.width} px: forced colours × reduced motion × text spacing`, async () => {
-    for (const forced of FORCED_COLOURS) {
-      for (const motion of MOTIONS) {
-        // Forced colours and motion are set before the page loads: changed
-        // on a loaded page, Chromium's compositor went on blinking the
-        // cursor until it next moved (or the blink ended), though the page
-        // had stopped the animation. Puppeteer knows no forced colours:
-        // Chromium's own protocol does.
-        let session;
-        const { page } = await openAtWait(chromium, size, async (page) => {
-          session = await page.createCDPSession();
-          await session.send("Emulation.setEmulatedMedia", {
-            features: [
-              { name: "forced-colors", value: forced ? "active" : "none" },
-              { name: "prefers-color-scheme", value: forced ?? "dark" },
-              { name: "prefers-reduced-motion", value: motion },
-            ],
-          });
-        });
-        try {
-          assert.equal(await forcedScheme(page), forced, "forced colours as asked");
-          for (const spacing of [false, true]) {
-            await setTextSpacing(page, spacing);
-            const setting = `${size.width} px, forced colours ${forced ?? "none"}, motion ${motion}` +
-              `${spacing ? ", text spacing" : ""}`;
-            await assertReaderCanUse(page, setting, forced !== null || motion === "reduce");
+  // At 320 px as a phone: a touch screen, with the Enter control.
+  const touch = size.width === 320;
+  test(`Chromium at ${size.width} px${touch ? " as a phone" : ""}: forced colours × reduced motion × text spacing`,
+    async () => {
+      const { page, errors } = await openAtPrompt(shared.browser, shared.server.origin + "/", {
+        prepare: (page) => page.setViewport({ ...size, ...(touch && { isMobile: true, hasTouch: true }) }),
+      });
+      // Puppeteer knows no forced colours: Chromium's own protocol does,
+      // which takes them, and their light or dark palette, in place.
+      const session = await page.createCDPSession();
+      try {
+        for (const forced of FORCED_COLOURS) {
+          for (const motion of MOTIONS) {
+            await session.send("Emulation.setEmulatedMedia", {
+              features: [
+                { name: "forced-colors", value: forced ? "active" : "none" },
+                { name: "prefers-color-scheme", value: forced ?? "dark" },
+                { name: "prefers-reduced-motion", value: motion },
+              ],
+            });
+            const setting = `Chromium at ${size.width} px, forced colours ${forced ?? "none"}, motion ${motion}`;
+            await assertSpacingsUsable(page, setting, { forced, motion, touch });
           }
-        } finally {
-          await session.detach();
-          await page.close();
         }
+        assert.deepEqual(errors, []);
+      } finally {
+        await session.detach();
+        await page.close();
       }
-    }
-  });
+    });
 }
 
 // Firefox's preferences for forced colours in `forced` (null, "light" or
-// "dark"), `motion`, and the text alone zoomed to `zoom` percent.
+// "dark"), `motion`, and the text alone zoomed to `zoom` percent. Its caret
+// stays still, not blinking (ui.caretBlinkTime 0), so that one screenshot
+// shows it where it is drawn; Firefox's screenshots leave the caret out
+// today, and the focused input's underline is what they show.
 function firefoxPreferences(forced, motion, zoom) {
   const [foreground, background] = forced === "dark" ? ["#ffffff", "#000000"] : ["#000000", "#ffffff"];
   return {
@@ -297,13 +372,13 @@ function firefoxPreferences(forced, motion, zoom) {
     "ui.prefersReducedMotion": motion === "reduce" ? 1 : 0,
     "ui.textScaleFactor": zoom,
     "browser.display.os-zoom-behavior": 2,
+    "ui.caretBlinkTime": 0,
   };
 }
 
-for (const forced of FORCED_COLOURS) {
-  for (const zoom of TEXT_ZOOMS) {
-    test(`Firefox, forced colours ${forced ?? "none"}, text at ${zoom}%: × reduced motion × text spacing, ` +
-      "at 320 and 1280 px", async () => {
+for (const zoom of TEXT_ZOOMS) {
+  test(`Firefox, text at ${zoom}%: forced colours × reduced motion × text spacing, at 320 and 1280 px`, async () => {
+    for (const forced of FORCED_COLOURS) {
       for (const motion of MOTIONS) {
         // A profile of its own for each Firefox: the driver puts a
         // profile's preferences back as they were once its Firefox has
@@ -318,30 +393,27 @@ for (const forced of FORCED_COLOURS) {
           env: fontEnvironment(),
         });
         try {
+          const { page, errors } = await openAtPrompt(browser, shared.server.origin + "/");
+          // The text alone zoomed, not the whole page.
+          const [textSize, pixelRatio] = await page.evaluate(() => [
+            parseFloat(getComputedStyle(document.documentElement).fontSize),
+            window.devicePixelRatio,
+          ]);
+          assert.ok(Math.abs(textSize - (16 * zoom) / 100) < 0.5, `text of ${textSize} px at ${zoom}%`);
+          assert.equal(pixelRatio, 1, `the whole page was zoomed to ${zoom}%, not its text alone`);
           for (const size of SIZES) {
-            const { page } = await openAtWait(browser, size);
-            try {
-              assert.equal(await forcedScheme(page), forced, "forced colours as asked");
-              assert.equal(await page.evaluate(() => matchMedia("(prefers-reduced-motion: reduce)").matches),
-                motion === "reduce", "reduced motion as asked");
-              for (const spacing of [false, true]) {
-                await setTextSpacing(page, spacing);
-                const setting = `${size.width} px, forced colours ${forced ?? "none"}, motion ${motion}, ` +
-                  `text at ${zoom}%${spacing ? ", text spacing" : ""}`;
-                await assertReaderCanUse(page, setting, forced !== null || motion === "reduce");
-              }
-            } finally {
-              await page.close();
-            }
+            await page.setViewport(size);
+            const setting = `Firefox at ${size.width} px, text at ${zoom}%, forced colours ${forced ?? "none"}, ` +
+              `motion ${motion}`;
+            await assertSpacingsUsable(page, setting, { forced, motion, touch: false });
           }
+          assert.deepEqual(errors, []);
         } finally {
           await browser.close();
         }
       }
-    });
-  }
+    }
+  });
 }
 
-test("the browsers left $HOME alone", () => {
-  assert.deepEqual(homeListing(), homeBefore);
-});
+testHomeLeftAlone(shared);

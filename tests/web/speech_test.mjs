@@ -76,8 +76,10 @@ test("each line is a sentence: a full stop after it, unless it ends one or a cla
 test("the page's own lines are heard as written, sentences already", () => {
   for (const touchScreen of [true, false]) {
     const lines = pageLines(touchScreen);
-    for (const line of [lines.ended(0), lines.ended(1), lines.interrupted, lines.failed(new Error("panne")),
-      lines.notLoaded(new Error("out of memory")), lines.stepsShown]) {
+    // Each end of a run, with what starts the next or without it.
+    const ends = [lines.ended(0), lines.ended(1), lines.interrupted, lines.failed(new Error("panne"))];
+    for (const line of [...ends.flatMap((end) => [end(true), end(false)]), lines.notLoaded(new Error("out of memory")),
+      lines.noWebAssembly, lines.stepsShown]) {
       assert.equal(heard(line), line);
     }
   }

@@ -1,13 +1,16 @@
 // The texts that the page's tests expect: the program's lines, and the
-// page's own, as the terminal shows them and as the transcript holds them.
+// page's own, as the console shows them and as the transcript holds them.
 
 export const PROMPT = "enter le nombre decimal a convertir en binaire. (0<nombre<255)";
 export const HEADING = "le nombre binaire vaut:";
 export const REFUSAL = "le nombre est invalide";
 export const WAIT = "Appuyez sur une touche pour continuer...";
 export const AGAIN = "Appuyez sur une touche pour recommencer.";
-export const AGAIN_BY_TAP = "Touchez le terminal ou appuyez sur une touche pour recommencer.";
+export const AGAIN_BY_TAP = "Touchez la console ou appuyez sur une touche pour recommencer.";
+// The end of a run, when a key starts the next, and when what was typed
+// ahead starts it at once.
 export const ENDED = `Programme terminé. ${AGAIN}`;
+export const ENDED_AND_GOES_ON = "Programme terminé.";
 export const ENDED_BY_TAP = `Programme terminé. ${AGAIN_BY_TAP}`;
 export const INTERRUPTED = `Programme interrompu. ${AGAIN}`;
 // The sums that the transcript adds after the answers the tests ask for,
