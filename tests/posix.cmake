@@ -51,6 +51,11 @@ if(python)
     add_test(NAME mutation_run_paths
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/mutation_run_test.py
                 --mutation-run ${PROJECT_SOURCE_DIR}/tools/mutation-run --build ${PROJECT_BINARY_DIR})
+    # What tools/install-deps takes for installed, with stand-ins for dpkg
+    # and apt: nothing is installed.
+    add_test(NAME install_deps
+        COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/install_deps_test.py
+                --install-deps ${PROJECT_SOURCE_DIR}/tools/install-deps)
     add_test(NAME signal_safety
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/signal_safety_test.py
                 --nm ${CMAKE_NM} --object $<TARGET_OBJECTS:dec2bin_wait>)
