@@ -56,6 +56,14 @@ if(python)
     add_test(NAME install_deps
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/install_deps_test.py
                 --install-deps ${PROJECT_SOURCE_DIR}/tools/install-deps)
+    # tools/check-reproducible whole, at a path with spaces, with stand-ins
+    # for the builds.
+    need_program(GIT git git)
+    if(GIT)
+        add_test(NAME check_reproducible
+            COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/check_reproducible_test.py
+                    --check-reproducible ${PROJECT_SOURCE_DIR}/tools/check-reproducible)
+    endif()
     add_test(NAME signal_safety
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/signal_safety_test.py
                 --nm ${CMAKE_NM} --object $<TARGET_OBJECTS:dec2bin_wait>)
