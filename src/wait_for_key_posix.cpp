@@ -270,11 +270,12 @@ void wait_for_key()
     const int own_terminal = open_own_description();
     begin_wait();
 
-    // One key. Keep reading while it is the start of an escape sequence
-    // whose other bytes are still on their way, so that none of them
-    // reaches the program that reads the terminal next. A tenth of a second
-    // between its bytes is plenty for a terminal, and too short to notice
-    // when Esc is pressed on its own. Once the wait has begun again, after
+    // One key. Keep reading while it is the start of an escape sequence, or
+    // of a character of several bytes in UTF-8, whose other bytes are still
+    // on their way, so that none of them reaches the program that reads the
+    // terminal next. A tenth of a second between its bytes is plenty for a
+    // terminal, even over a slow link, and too short to notice when Esc is
+    // pressed on its own. Once the wait has begun again, after
     // a stop, what was read before does not count; what was typed before,
     // the new beginning has flushed.
     //

@@ -171,6 +171,11 @@ class OneKey(TerminalTestCase):
             "F5 a byte at a time, 3 ms apart": ([b"\x1b", b"[", b"1", b"5", b"~"], 0.003, b""),
             # Shift+F1 in some terminals: ESC O, a modifier, then F1's P.
             "Shift+F1, its last byte 3 ms later": ([b"\x1bO2", b"P"], 0.003, b""),
+            # A character is one key in UTF-8 too, its bytes apart as over a
+            # slow link.
+            "e acute, its last byte 40 ms later": ([b"\xc3", b"\xa9"], 0.04, b""),
+            "the euro sign a byte at a time, 40 ms apart": ([b"\xe2", b"\x82", b"\xac"], 0.04,
+                                                            b""),
             "a paste of 100 bytes": ([PASTE], 0, b""),
             "a key, then another 10 ms later": ([b"x", b"y"], 0.010, b"y"),
             # Esc alone is the key once a tenth of a second has passed; what
