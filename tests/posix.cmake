@@ -81,6 +81,7 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT DEC2BIN_SANITIZERS)
     need_program(MANDOC mandoc mandoc)
     need_program(LINTIAN lintian lintian)
     need_program(HARDENING_CHECK devscripts hardening-check)
+    need_program(STRIP_NONDETERMINISM strip-nondeterminism strip-nondeterminism)
     if(python)
         add_test(NAME deb_package
             COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/deb_package_test.py
