@@ -562,23 +562,14 @@ class JobControl(TerminalTestCase):
     """The program as a job of a shell in the terminal's session, where
     Ctrl-Z stops it and the shell takes the terminal back."""
 
-    def test_ctrl_z_hands_the_terminal_back_and_fg_takes_up_the_wait(self):
-        with Terminal(job_control=True) as terminal:
-            terminal.answer_200()
-            self.ctrl_z(terminal)
-            self.assert_found_modes(terminal)
-            # The wait line again, so that the user sees what is awaited.
-            terminal.fg(waits_shown=2)
-            self.assertTrue(terminal.still_running(), "the wait did not go on")
-            terminal.type(b"x")
-            self.assert_ended_cleanly(terminal)
-
-    def test_a_second_ctrl_z_and_fg_are_the_same_as_the_first(self):
+    def test_each_ctrl_z_hands_the_terminal_back_and_fg_takes_up_the_wait(self):
+        # A second Ctrl-Z and fg are the same as the first.
         with Terminal(job_control=True) as terminal:
             terminal.answer_200()
             for stop in (1, 2):
                 self.ctrl_z(terminal)
                 self.assert_found_modes(terminal)
+                # The wait line again, so that the user sees what is awaited.
                 terminal.fg(waits_shown=stop + 1)
             self.assertTrue(terminal.still_running(), "the wait did not go on")
             terminal.type(b"x")
