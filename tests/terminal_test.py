@@ -103,7 +103,9 @@ def still_running(terminal):
 
 def shown(times):
     """Waits until the wait line has been shown that many times in all."""
-    return lambda terminal: terminal.read_screen(until=lambda screen: screen.count(WAIT) == times)
+    return lambda terminal: terminal.read_screen(
+        until=lambda screen: screen.count(WAIT) == times,
+        what=f"the wait line {WAIT!r} {times} times in all")
 
 
 def ctrl_z(terminal):
@@ -522,7 +524,8 @@ class KilledAtTheWait(TerminalTestCase):
             terminal.answer_200()
             (dec2bin,) = children(terminal.pid)
             os.kill(dec2bin, signal.SIGKILL)
-            terminal.read_screen(until=lambda screen: screen.count(b"dash$ ") == 2)
+            terminal.read_screen(until=lambda screen: screen.count(b"dash$ ") == 2,
+                                 what="dash's second prompt")
             # dash reads as soon as it has shown its prompt: a line typed
             # later must still come to it.
             self.assertTrue(terminal.still_running(), "dash ended")
