@@ -51,6 +51,11 @@ if(python)
     add_test(NAME mutation_run_paths
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/mutation_run_test.py
                 --mutation-run ${PROJECT_SOURCE_DIR}/tools/mutation-run --build ${PROJECT_BINARY_DIR})
+    # The program's texts and every copy of them in the sources, the
+    # documents' among them.
+    add_test(NAME texts_copies
+        COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/texts_copies_test.py
+                --sources ${PROJECT_SOURCE_DIR})
     # What tools/install-deps takes for installed, with stand-ins for dpkg
     # and apt: nothing is installed.
     add_test(NAME install_deps

@@ -81,7 +81,8 @@ def text_changed(setting, expected, shown):
     sys.exit(f"The program's text is not the tests' copy ({setting}):\n"
              f"    expected: {expected!r}\n"
              f"    shown:    {shown!r}\n"
-             "No test was run: a text of the program changes in tests/harness/texts.py too.")
+             "No test was run: a text of the program changes in tests/harness/texts.py too, "
+             "and in each copy that tests/texts_copies_test.py maps.")
 
 
 def texts_through_pipes():
