@@ -62,12 +62,16 @@ if(python)
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/install_deps_test.py
                 --install-deps ${PROJECT_SOURCE_DIR}/tools/install-deps)
     # tools/check-reproducible whole, at a path with spaces, with stand-ins
-    # for the builds.
+    # for the builds; and tools/commit-msg, the commit-msg hook, on a table
+    # of messages and run by git.
     need_program(GIT git git)
     if(GIT)
         add_test(NAME check_reproducible
             COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/check_reproducible_test.py
                     --check-reproducible ${PROJECT_SOURCE_DIR}/tools/check-reproducible)
+        add_test(NAME commit_msg
+            COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/commit_msg_test.py
+                    --hook ${PROJECT_SOURCE_DIR}/tools/commit-msg)
     endif()
     add_test(NAME signal_safety
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/signal_safety_test.py
