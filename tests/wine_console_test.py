@@ -63,9 +63,8 @@ class Console(unittest.TestCase):
                 wait_for(lambda: not console.modes()[3] & termios.ICANON, "raw mode")
                 console.type(typed)
                 # Wine's console takes the keys from the terminal at once,
-                # but in a new wine prefix it may answer only seconds later:
-                # 3.3 to 3.6 s with a load of 12, against 0.05 s in a prefix
-                # used before; twice in CI, not within 10 s.
+                # but in a new wine prefix, on a busy machine, it may answer
+                # only many seconds later.
                 try:
                     console.read_screen(until=shows(PROMPT, *answer), timeout=60,
                                         what=f"the lines {[PROMPT, *answer]!r}")
