@@ -98,7 +98,7 @@ export function writeYardsticks({ folder, site, modules, nodeModules, zopfli }) 
   }
   const pages = {
     static: html(site, "", `<pre>${escaped(PROMPT)}</pre>\n`),
-    program: html(site, `<script type="module">${bundle}</script>\n`, `<pre id="console"></pre>\n`),
+    program: html(site, `<script type="module">${bundle}</script>\n`, '<pre id="console"></pre>\n'),
   };
   for (const [name, page] of Object.entries(pages)) {
     const pageFolder = path.join(folder, name);
