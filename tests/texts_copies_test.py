@@ -29,8 +29,8 @@ COPIES = {
     # What the program's tests expect, and the web page's.
     "tests/harness/texts.py": {"prompt": 1, "heading": 1, "refusal": 1, "wait line": 1},
     "tests/web/texts.mjs": {"prompt": 1, "heading": 1, "refusal": 1, "wait line": 1},
-    # A session, and the rules: what is refused, and the wait.
-    "README.md": {"prompt": 1, "heading": 1, "refusal": 2, "wait line": 2},
+    # A session, and in short what is refused, and the wait.
+    "README.md": {"prompt": 1, "heading": 1, "refusal": 1, "wait line": 2},
     # Its description, the wait, and its examples at a terminal and through a pipe.
     "packaging/dec2bin.1.in": {"prompt": 3, "heading": 3, "refusal": 1, "wait line": 2},
     # The Windows zip's text.
