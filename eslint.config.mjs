@@ -59,8 +59,9 @@ export default [
     files: [...webBuildScripts, "tests/**/*.mjs", "bench/**/*.mjs", "eslint.config.mjs"],
     languageOptions: { sourceType: "module", globals: { ...globals.node, ...globals.browser } },
   },
-  // The program's standard output: a library that emscripten pastes into
-  // the program's loader, a plain script among the loader's own names.
+  // The program's standard output and end: a library and a script that
+  // emscripten pastes into the program's loader, among the loader's own
+  // names.
   {
     files: ["src/**/*.js"],
     languageOptions: {
@@ -71,6 +72,7 @@ export default [
         Module: "readonly",
         HEAPU8: "readonly",
         HEAPU32: "readonly",
+        Asyncify: "readonly",
       },
     },
   },
