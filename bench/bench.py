@@ -12,7 +12,7 @@ PIE, read from the binary), and the least scan: the plainest C loop that
 reads 64 KiB blocks and looks at every byte. The speed through a pipe
 against `wc -c` is shown too, in processor time, but without a bar: how
 much each read of a pipe brings depends on the scheduler, so on a busy
-machine that ratio moves by half. Needs cc, valgrind, /usr/bin/time,
+machine that ratio moves widely. Needs cc, valgrind, /usr/bin/time,
 setarch, readelf and wc. Its scratch files go beside PROGRAM.
 """
 
@@ -77,22 +77,18 @@ LINKINGS = {
 }
 
 # The environment of every program that is counted or measured: none. The
-# dynamic linker looks at each variable, some 500 instructions apiece, so
-# the caller's environment would move the least program's count by a fifth
-# from one shell to another, and the ratios with it.
+# dynamic linker looks at each variable, so the caller's environment would
+# move the counts from one shell to another, and the ratios with them.
 COUNTED_ENVIRONMENT = {}
 
 # The bars on one run of 200, against the least C program linked the same
 # way. A dynamic program pays besides for each function of the C library
 # that it calls: with full RELRO the dynamic linker looks every one of them
-# up before main, some 650 instructions apiece (the table shows how many
-# symbols each program has looked up). The least program calls one
-# function; dec2bin some twenty, most of them for the wait at a terminal.
-# Their lookups take a tenth of the least program's run: a C program that
-# does nothing but call the same functions is 1.11 of it, and the
-# program's own work is another hundredth. The dynamic bar sits a
-# hundredth above that, where a printf for the digits (4 hundredths)
-# crosses it, as do two more functions of the C library.
+# up before main (the table shows how many symbols each program has looked
+# up). The least program calls one function, dec2bin many, most of them
+# for the wait at a terminal: so the dynamic bar leaves room for those
+# lookups and the program's own work, and no more. A printf for the
+# digits crosses it, as do a few more functions of the C library.
 RUN_INSTRUCTIONS_BAR = 1.05
 DYNAMIC_RUN_INSTRUCTIONS_BAR = 1.13
 RUN_MEMORY_BAR = 1.15
@@ -227,8 +223,8 @@ def main():
                 with open(input_file, "rb") as stdin:
                     least_per_mib = [count / mebibytes for count in counts([least_scan], stdin)]
             input_file.unlink()
-        # The counts are the same in every run: each bar sits about a tenth above
-        # what this build counts, where a real regression crosses it.
+        # The counts are the same in every run: each bar sits a little above
+        # what the build counts, where a real regression crosses it.
         (ours, our_reads), (theirs, their_reads) = per_mib["0", 16], least_per_mib
         row("instructions per MiB of 0s", f"{ours:,.0f}", f"{theirs:,.0f} (least scan)",
             ours / theirs, "<= 0.6", ours <= 0.6 * theirs)

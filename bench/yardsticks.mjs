@@ -19,7 +19,7 @@ import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-const PROMPT = "enter le nombre decimal a convertir en binaire. (0<nombre<255)\n";
+import { PROMPT } from "../tests/web/texts.mjs";
 
 // The page's HTML, around `head` and `body`, with the site's title and icon
 // link, as index.html gives them.
@@ -97,8 +97,8 @@ export function writeYardsticks({ folder, site, modules, nodeModules, zopfli }) 
     throw new Error("the floor with the program's script would break its HTML");
   }
   const pages = {
-    static: html(site, "", `<pre>${escaped(PROMPT)}</pre>\n`),
-    program: html(site, `<script type="module">${bundle}</script>\n`, `<pre id="console"></pre>\n`),
+    static: html(site, "", `<pre>${escaped(PROMPT)}\n</pre>\n`),
+    program: html(site, `<script type="module">${bundle}</script>\n`, '<pre id="console"></pre>\n'),
   };
   for (const [name, page] of Object.entries(pages)) {
     const pageFolder = path.join(folder, name);

@@ -1,21 +1,28 @@
 # Run by CPack once the packages are made, before it moves them to the
-# package directory. A zip as CPack writes it keeps the order in which the
-# file system lists its files, and their owner: it is rewritten in a fixed
-# form, which also holds the permissions that pre_build.cmake gave. A
-# Debian package as CPack writes it gives its parts the modes that the
-# umask left them: they are set as dpkg-deb sets them. Then SHA256SUMS goes
-# beside the packages, in the format of `sha256sum --check`.
+# package directory. Debian's strip-nondeterminism puts each package in a
+# fixed form. A zip as CPack writes it keeps the order in which the file
+# system lists its files, their times and their owner: its entries are
+# sorted, with one time, the owner's x alone telling rwxr-xr-x from
+# rw-r--r--, and no owner. A Debian package as CPack writes it gives its
+# ar members the modes that the umask left them: they are set as dpkg-deb
+# sets them (its ar normalizer is off unless asked for). Then SHA256SUMS
+# goes beside the packages, in the format of `sha256sum --check`.
 set(sums "")
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
-    if(package MATCHES "\\.(zip|deb)$" AND NOT DEC2BIN_PYTHON)
-        message(FATAL_ERROR "python3 is needed to make the package")
-    endif()
     if(package MATCHES "\\.zip$")
-        execute_process(COMMAND ${DEC2BIN_PYTHON} -B ${CMAKE_CURRENT_LIST_DIR}/normalize_zip.py
-                                ${package} $ENV{SOURCE_DATE_EPOCH}
-                        COMMAND_ERROR_IS_FATAL ANY)
+        set(form -t zip)
     elseif(package MATCHES "\\.deb$")
-        execute_process(COMMAND ${DEC2BIN_PYTHON} -B ${CMAKE_CURRENT_LIST_DIR}/normalize_deb.py
+        set(form -t ar --normalizers=+ar)
+    else()
+        set(form "")
+    endif()
+    if(form)
+        find_program(STRIP_NONDETERMINISM strip-nondeterminism)
+        if(NOT STRIP_NONDETERMINISM)
+            message(FATAL_ERROR "strip-nondeterminism (Debian package strip-nondeterminism) "
+                                "is needed to make the package")
+        endif()
+        execute_process(COMMAND ${STRIP_NONDETERMINISM} ${form} -T $ENV{SOURCE_DATE_EPOCH}
                                 ${package}
                         COMMAND_ERROR_IS_FATAL ANY)
     endif()

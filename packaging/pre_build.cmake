@@ -2,10 +2,9 @@
 # folder, before it packs them. The packages take each file's permissions
 # from there, and install() leaves its folders with the builder's umask
 # taken away (under 077, rwx------): every file and folder gets the
-# permissions that users expect, the same under every umask.
-if(NOT DEC2BIN_PYTHON)
-    message(FATAL_ERROR "python3 is needed to make the package")
-endif()
-execute_process(COMMAND ${DEC2BIN_PYTHON} -B ${CMAKE_CURRENT_LIST_DIR}/normalize_modes.py
-                        ${CPACK_TEMPORARY_DIRECTORY}
+# permissions that users expect, the same under every umask. A umask
+# never takes the owner's own permissions, so the owner's x still tells
+# a program from the rest: rwxr-xr-x for folders and programs, rw-r--r--
+# for every other file.
+execute_process(COMMAND chmod -R u=rwX,go=rX ${CPACK_TEMPORARY_DIRECTORY}
                 COMMAND_ERROR_IS_FATAL ANY)

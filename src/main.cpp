@@ -39,8 +39,7 @@ int main()
         std::puts("le nombre binaire vaut:");
         std::fflush(stdout);
         // The eight digits as one line, written as the other lines are:
-        // printf's machinery, for eight characters, would cost a run more
-        // instructions and memory than all the rest of the program's work.
+        // printf would bring in all its formatting for eight characters.
         const char digits[] = {static_cast<char>('0' + bit7),
                                static_cast<char>('0' + bit6),
                                static_cast<char>('0' + bit5),

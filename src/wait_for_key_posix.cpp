@@ -270,31 +270,13 @@ void wait_for_key()
     const int own_terminal = open_own_description();
     begin_wait();
 
-    // One key. Keep reading while it is the start of an escape sequence
-    // whose other bytes are still on their way, so that none of them
-    // reaches the program that reads the terminal next. A tenth of a second
-    // between its bytes is plenty for a terminal, and too short to notice
-    // when Esc is pressed on its own. Once the wait has begun again, after
-    // a stop, what was read before does not count; what was typed before,
-    // the new beginning has flushed.
-    //
-    // The read that follows pselect() must never sleep, since the signals
-    // are held back there: neither Ctrl-C nor Ctrl-Z could reach the wait
-    // until the next key. With at least one byte to a read (VMIN), a read
-    // of standard input would sleep whenever what pselect() saw is gone:
-    // another program reading the same terminal may have taken it, and one
-    // that sleeps in its own read keeps the terminal's input for itself
-    // until a byte comes (Linux lets a terminal's readers in one at a
-    // time). Looking first at how much there is (FIONREAD) would not do:
-    // the other reader can take it between the look and the read. So the
-    // wait reads through a description of its own, which never sleeps: the
-    // read takes what is there, or finds nothing at once (EAGAIN), and the
-    // wait goes back to pselect(). Where standard input is not the
-    // controlling terminal (or /dev/tty cannot be opened), there is no such
-    // description: the read is then of standard input, with the signals let
-    // through as in pselect(). No Ctrl-Z typed at that terminal can reach
-    // the program; one typed at its own terminal just as it reads could
-    // cost the first key after `fg`.
+    // One key: the rest of an escape sequence or of a UTF-8 character is
+    // read too, a tenth of a second allowed between bytes, so that none of it
+    // is left for the next reader. A stop begins the wait afresh. With the
+    // signals held back, the read after pselect() must not sleep, and another
+    // reader may have taken what pselect() saw: the wait reads through its own
+    // description, which never sleeps, or else standard input with the
+    // signals let through.
     char key[32];
     std::size_t count = 0;
     for (;;) {

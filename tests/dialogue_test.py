@@ -52,11 +52,9 @@ def run(data, command=None):
 
 def run_all(inputs, command=None):
     # Under wine each case starts the program's Windows processes afresh,
-    # which costs processor time more than waiting: 0.3 s for the 32-bit
-    # program alone where it is emulated. Eight cases to a core hold the
-    # suite's share of a machine that other work is using too: with two
-    # busy processes beside the emulated suite, when each case took 0.7 s,
-    # a case to a core took 209 s, sixteen side by side 136 s.
+    # which costs processor time more than waiting, the more where the
+    # 32-bit program is emulated. Several cases to a core hold the suite's
+    # share of a machine that other work is using too.
     cores = os.cpu_count() or 2
     jobs = min(8 * cores, 32) if program.windows else cores
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:

@@ -104,7 +104,8 @@ class LateRead(TerminalTestCase):
                 # the stop came first, and the wait begins again, and the
                 # first key after fg ends it.
                 terminal.read_screen(until=lambda screen: screen.count(WAIT) == 2
-                                     or screen.endswith(WAIT + b"\r\n"))
+                                     or screen.endswith(WAIT + b"\r\n"),
+                                     what=f"the wait line {WAIT!r} again, or the end of the wait")
                 if terminal.screen.count(WAIT) == 2:
                     terminal.type(b"x")
                 self.assert_ended_cleanly(terminal)

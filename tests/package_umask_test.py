@@ -2,8 +2,9 @@
 """The packages' permissions under every umask that leaves the owner's own
 permissions alone, 000 to 077: the files and folders of a package, made
 as a build and CPack make them, get the same permissions from
-normalize_modes.py; in a zip as CPack's archiver writes them, and in a
-Debian package's ar archive, their normalizers leave the same bytes.
+pre_build.cmake; in a zip as CPack's archiver writes them, and in a
+Debian package's ar archive, post_build.cmake leaves the same bytes.
+Both scripts run as CPack runs them, with the variables it gives them.
 
     package_umask_test.py --packaging PACKAGING_DIR --cmake CMAKE --ar AR
                           [unittest arguments]
@@ -11,11 +12,9 @@ Debian package's ar archive, their normalizers leave the same bytes.
 
 import argparse
 import contextlib
-import io
 import os
 import pathlib
 import subprocess
-import sys
 import tempfile
 import unittest
 import zipfile
@@ -72,6 +71,21 @@ def stage(folder):
         os.utime(path, (EPOCH + number, EPOCH + number))
 
 
+def run_script(name, **variables):
+    """Runs one of CPack's scripts from the packaging folder, as CPack does
+    with its variables, and with SOURCE_DATE_EPOCH from cpack_project.cmake."""
+    definitions = [f"-D{variable}={value}" for variable, value in variables.items()]
+    subprocess.run([options.cmake, *definitions, "-P", pathlib.Path(options.packaging) / name],
+                   check=True, env=dict(os.environ, SOURCE_DATE_EPOCH=str(EPOCH)))
+
+
+def put_in_fixed_form(packages, folder):
+    """post_build.cmake on the packages, as CPack runs it for each one it
+    makes, with SHA256SUMS written into folder."""
+    run_script("post_build.cmake", CPACK_PACKAGE_FILES=";".join(map(str, packages)),
+               CPACK_PACKAGE_DIRECTORY=folder)
+
+
 def permissions(folder):
     return {str(path.relative_to(folder)): path.stat().st_mode & 0o7777
             for path in folder.rglob("*")}
@@ -100,7 +114,7 @@ class EveryUmask(unittest.TestCase):
     def test_staged_files_get_the_permissions_users_expect(self):
         def staged_and_normalized(folder):
             stage(folder)
-            normalize_modes.normalize_modes(str(folder))
+            run_script("pre_build.cmake", CPACK_TEMPORARY_DIRECTORY=folder)
             return permissions(folder)
 
         expected = {name: mode for name, _, _, mode in STAGED}
@@ -120,7 +134,7 @@ class EveryUmask(unittest.TestCase):
         archive = self.work / "package.zip"
         subprocess.run([options.cmake, "-E", "tar", "cf", archive, "--format=zip", *folders],
                        cwd=self.work, check=True)
-        normalize_zip.normalize_zip(archive, EPOCH)
+        put_in_fixed_form([archive], self.work)
         entries = {}
         with zipfile.ZipFile(archive) as opened:
             for info in opened.infolist():
@@ -136,15 +150,15 @@ class EveryUmask(unittest.TestCase):
         self.assertEqual(modes, {name: mode for name, _, _, mode in STAGED})
 
     def test_debian_package_members_are_the_same(self):
-        def archived_and_normalized(folder):
+        def archived(folder):
             package = folder / "package.deb"
             package.write_bytes(ar_archive(folder, ["debian-binary", "control.tar.gz",
                                                     "data.tar.gz"]))
-            normalize_deb.normalize_deb(package)
-            return package.read_bytes()
+            return package
 
-        results = self.for_every_umask(archived_and_normalized)
-        self.assert_all_the_same(results)
+        packages = self.for_every_umask(archived)
+        put_in_fixed_form(packages.values(), self.work)
+        self.assert_all_the_same({mask: package.read_bytes() for mask, package in packages.items()})
         listing = subprocess.run([options.ar, "tv", self.work / "077/package.deb"],
                                  capture_output=True, text=True, check=True).stdout
         self.assertEqual([line.split()[0] for line in listing.splitlines()], ["rw-r--r--"] * 3)
@@ -163,14 +177,11 @@ def ar_archive(folder, members):
         archive += data + b"\n" * (len(data) % 2)
     return archive
 
+
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--packaging", required=True, help="the sources' packaging folder")
     parser.add_argument("--cmake", required=True)
     parser.add_argument("--ar", required=True)
     options = parse(parser)
-    sys.path.insert(0, options.packaging)
-    import normalize_deb
-    import normalize_modes
-    import normalize_zip
     run_tests()

@@ -51,6 +51,28 @@ if(python)
     add_test(NAME mutation_run_paths
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/mutation_run_test.py
                 --mutation-run ${PROJECT_SOURCE_DIR}/tools/mutation-run --build ${PROJECT_BINARY_DIR})
+    # The program's texts and every copy of them in the sources, the
+    # documents' among them.
+    add_test(NAME texts_copies
+        COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/texts_copies_test.py
+                --sources ${PROJECT_SOURCE_DIR})
+    # What tools/install-deps takes for installed, with stand-ins for dpkg
+    # and apt: nothing is installed.
+    add_test(NAME install_deps
+        COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/install_deps_test.py
+                --install-deps ${PROJECT_SOURCE_DIR}/tools/install-deps)
+    # tools/check-reproducible whole, at a path with spaces, with stand-ins
+    # for the builds; and tools/commit-msg, the commit-msg hook, on a table
+    # of messages and run by git.
+    need_program(GIT git git)
+    if(GIT)
+        add_test(NAME check_reproducible
+            COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/check_reproducible_test.py
+                    --check-reproducible ${PROJECT_SOURCE_DIR}/tools/check-reproducible)
+        add_test(NAME commit_msg
+            COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/commit_msg_test.py
+                    --hook ${PROJECT_SOURCE_DIR}/tools/commit-msg)
+    endif()
     add_test(NAME signal_safety
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/signal_safety_test.py
                 --nm ${CMAKE_NM} --object $<TARGET_OBJECTS:dec2bin_wait>)
@@ -68,6 +90,7 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT DEC2BIN_SANITIZERS)
     need_program(MANDOC mandoc mandoc)
     need_program(LINTIAN lintian lintian)
     need_program(HARDENING_CHECK devscripts hardening-check)
+    need_program(STRIP_NONDETERMINISM strip-nondeterminism strip-nondeterminism)
     if(python)
         add_test(NAME deb_package
             COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/deb_package_test.py

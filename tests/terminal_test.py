@@ -103,7 +103,9 @@ def still_running(terminal):
 
 def shown(times):
     """Waits until the wait line has been shown that many times in all."""
-    return lambda terminal: terminal.read_screen(until=lambda screen: screen.count(WAIT) == times)
+    return lambda terminal: terminal.read_screen(
+        until=lambda screen: screen.count(WAIT) == times,
+        what=f"the wait line {WAIT!r} {times} times in all")
 
 
 def ctrl_z(terminal):
@@ -171,6 +173,11 @@ class OneKey(TerminalTestCase):
             "F5 a byte at a time, 3 ms apart": ([b"\x1b", b"[", b"1", b"5", b"~"], 0.003, b""),
             # Shift+F1 in some terminals: ESC O, a modifier, then F1's P.
             "Shift+F1, its last byte 3 ms later": ([b"\x1bO2", b"P"], 0.003, b""),
+            # A character is one key in UTF-8 too, its bytes apart as over a
+            # slow link.
+            "e acute, its last byte 40 ms later": ([b"\xc3", b"\xa9"], 0.04, b""),
+            "the euro sign a byte at a time, 40 ms apart": ([b"\xe2", b"\x82", b"\xac"], 0.04,
+                                                            b""),
             "a paste of 100 bytes": ([PASTE], 0, b""),
             "a key, then another 10 ms later": ([b"x", b"y"], 0.010, b"y"),
             # Esc alone is the key once a tenth of a second has passed; what
@@ -517,7 +524,8 @@ class KilledAtTheWait(TerminalTestCase):
             terminal.answer_200()
             (dec2bin,) = children(terminal.pid)
             os.kill(dec2bin, signal.SIGKILL)
-            terminal.read_screen(until=lambda screen: screen.count(b"dash$ ") == 2)
+            terminal.read_screen(until=lambda screen: screen.count(b"dash$ ") == 2,
+                                 what="dash's second prompt")
             # dash reads as soon as it has shown its prompt: a line typed
             # later must still come to it.
             self.assertTrue(terminal.still_running(), "dash ended")
@@ -557,23 +565,14 @@ class JobControl(TerminalTestCase):
     """The program as a job of a shell in the terminal's session, where
     Ctrl-Z stops it and the shell takes the terminal back."""
 
-    def test_ctrl_z_hands_the_terminal_back_and_fg_takes_up_the_wait(self):
-        with Terminal(job_control=True) as terminal:
-            terminal.answer_200()
-            self.ctrl_z(terminal)
-            self.assert_found_modes(terminal)
-            # The wait line again, so that the user sees what is awaited.
-            terminal.fg(waits_shown=2)
-            self.assertTrue(terminal.still_running(), "the wait did not go on")
-            terminal.type(b"x")
-            self.assert_ended_cleanly(terminal)
-
-    def test_a_second_ctrl_z_and_fg_are_the_same_as_the_first(self):
+    def test_each_ctrl_z_hands_the_terminal_back_and_fg_takes_up_the_wait(self):
+        # A second Ctrl-Z and fg are the same as the first.
         with Terminal(job_control=True) as terminal:
             terminal.answer_200()
             for stop in (1, 2):
                 self.ctrl_z(terminal)
                 self.assert_found_modes(terminal)
+                # The wait line again, so that the user sees what is awaited.
                 terminal.fg(waits_shown=stop + 1)
             self.assertTrue(terminal.still_running(), "the wait did not go on")
             terminal.type(b"x")

@@ -45,7 +45,8 @@ file(MAKE_DIRECTORY ${wine_home})
 # Every Windows process that loads wine's graphics, the command interpreter
 # among them, reads the system's font configuration and lists the fonts it
 # names; a console program and its PAUSE draw none. An empty configuration
-# saves a tenth of each case where the 32-bit wine is emulated.
+# spares each case that work, which is slow where the 32-bit wine is
+# emulated.
 file(WRITE ${wine_home}/fonts.conf "<?xml version=\"1.0\"?>\n<fontconfig/>\n")
 set(wine_environment
     WINEPREFIX=${wine_prefix}
@@ -88,7 +89,6 @@ set(wine_tests wine_start wine_stop wine_dialogue wine_console wine_zip_package)
 set_tests_properties(${wine_tests} PROPERTIES ENVIRONMENT "${wine_environment}" LABELS wine)
 set_tests_properties(wine_dialogue wine_console wine_zip_package PROPERTIES
     FIXTURES_REQUIRED wine TIMEOUT 900)
-# The console runs come first: after the table's hundreds of cases, wine's
-# console answered a typed line only 10 s later on a busy machine (0.1 s
-# before them), which made wine_console 25 s instead of 5.
+# The console runs come first: after the table's many cases, wine's
+# console is slow to answer a typed line on a busy machine.
 set_tests_properties(wine_dialogue PROPERTIES DEPENDS "wine_console;wine_zip_package")

@@ -57,17 +57,17 @@ class Console(unittest.TestCase):
             with self.subTest(name), Terminal() as console:
                 # The prompt comes before anything is typed, once wine has
                 # started, which may take a while on a busy machine.
-                console.read_screen(until=shows(PROMPT), timeout=120)
+                console.read_screen(until=shows(PROMPT), timeout=120, what=f"the line {PROMPT!r}")
                 # Wine's console reads keys once it has the terminal in raw
                 # mode; a line typed before that reaches it with ^J for Enter.
                 wait_for(lambda: not console.modes()[3] & termios.ICANON, "raw mode")
                 console.type(typed)
                 # Wine's console takes the keys from the terminal at once,
-                # but in a new wine prefix it may answer only seconds later:
-                # 3.3 to 3.6 s with a load of 12, against 0.05 s in a prefix
-                # used before; twice in CI, not within 10 s.
+                # but in a new wine prefix, on a busy machine, it may answer
+                # only many seconds later.
                 try:
-                    console.read_screen(until=shows(PROMPT, *answer), timeout=60)
+                    console.read_screen(until=shows(PROMPT, *answer), timeout=60,
+                                        what=f"the lines {[PROMPT, *answer]!r}")
                 except AssertionError as error:
                     # What tells a console that never read the keys from one
                     # that read them and went no further.

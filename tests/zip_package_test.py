@@ -8,6 +8,7 @@ the zip runs a case.
 
 import argparse
 import pathlib
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -49,12 +50,22 @@ class WindowsZip(unittest.TestCase):
 
     def test_is_in_a_fixed_form(self):
         # So that the same files always give the same zip, whoever makes it
-        # and wherever: sorted, one time stamp, and no owner (extra field
-        # 0x7875, "ux").
+        # and wherever: sorted, one time stamp, and root for the owner, if
+        # any (extra field 0x7875, "ux": version 1, then the user's and the
+        # group's number, each after its size).
         self.assertEqual([entry.filename for entry in self.entries], self.names)
         self.assertEqual(len({entry.date_time for entry in self.entries}), 1)
         for entry in self.entries:
-            self.assertNotIn(b"ux", entry.extra, entry.filename)
+            extra = entry.extra
+            while extra:
+                field, size = struct.unpack("<HH", extra[:4])
+                if field == 0x7875:
+                    uid_size = extra[5]
+                    uid, gid = extra[6:6 + uid_size], extra[7 + uid_size:4 + size]
+                    self.assertEqual((extra[4], extra[6 + uid_size]), (1, len(gid)))
+                    self.assertEqual((int.from_bytes(uid, "little"), int.from_bytes(gid, "little")),
+                                     (0, 0), entry.filename)
+                extra = extra[4 + size:]
 
     def test_exe_runs_under_wine(self):
         if not options.wine:

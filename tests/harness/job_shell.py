@@ -78,5 +78,6 @@ def main():
         elif control is None:
             select.select([], [], [], 0.01)
 
+
 if __name__ == "__main__":
     main()

@@ -1,6 +1,7 @@
 """What the test scripts of the built program share: the command that runs
-it, from their command line, and reads that give up in seconds rather than
-hang when the program writes less than expected.
+it, from their command line, a check before any test that it shows the
+texts the tests expect, and reads that give up in seconds rather than hang
+when the program writes less than expected.
 
 Each script takes the program with --program (and --wine for the Windows
 build); every other argument goes to unittest, so that, for example,
@@ -13,9 +14,12 @@ runs one test.
 import argparse
 import os
 import select
+import subprocess
 import sys
 import time
 import unittest
+
+from .texts import HEADING, PROMPT, REFUSAL
 
 # The command that runs the program: [PROGRAM], [WINE, PROGRAM], or
 # [NODE, NODE_HOST, SITE] for the web page's.
@@ -37,6 +41,15 @@ TIMEOUT = 10.0
 # Long enough for a program that does not wait to have ended.
 SETTLE = 0.5
 
+# How long a run that ends by itself may take, wine's start included, on a
+# busy machine.
+RUN_TIMEOUT = 120.0
+
+# What main() checks before any test: that the program shows the texts that
+# the tests expect (texts.py). Each check fails with text_changed(); a
+# module of the harness adds the checks of its own setting.
+text_checks = []
+
 
 def main(parser=None):
     """Takes the program from the command line, with any options that the
@@ -57,7 +70,40 @@ def main(parser=None):
         command[:] = [options.node, NODE_HOST, program]
     else:
         command[:] = [program]
+    for check in text_checks:
+        check()
     run_tests()
+
+
+def text_changed(setting, expected, shown):
+    """Ends the script at once: the program showed a text other than the one
+    the tests expect, and each test would wait out its timeout for it."""
+    sys.exit(f"The program's text is not the tests' copy ({setting}):\n"
+             f"    expected: {expected!r}\n"
+             f"    shown:    {shown!r}\n"
+             "No test was run: a text of the program changes in tests/harness/texts.py too, "
+             "and in each copy that tests/texts_copies_test.py maps.")
+
+
+def texts_through_pipes():
+    """The program's lines through pipes, for a number and for what is none,
+    against texts.py: the first line that differs is named. The runs end by
+    themselves, at the end of their input."""
+    newline = "\r\n" if windows else "\n"
+    for typed, expected in ((b"200\n", [PROMPT, HEADING, "11001000"]), (b"x\n", [PROMPT, REFUSAL])):
+        try:
+            run = subprocess.run(command, input=typed, capture_output=True, timeout=RUN_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            sys.exit(f"The program, given {typed!r} through a pipe, did not end within "
+                     f"{RUN_TIMEOUT} s. No test was run.")
+        shown = run.stdout.decode("utf-8", "replace").split(newline)
+        shown += [""] * len(expected)
+        for line, shown_line in zip(expected, shown):
+            if shown_line != line:
+                text_changed(f"through a pipe, given {typed!r}", line, shown_line)
+
+
+text_checks.append(texts_through_pipes)
 
 
 def wine_command(wine):
@@ -86,22 +132,30 @@ def run_tests():
     unittest.main(module="__main__", argv=[sys.argv[0]] + unittest_arguments, failfast=failfast)
 
 
-def read_until(fd, ending, timeout=TIMEOUT, before=b""):
+def read_until(fd, ending, timeout=TIMEOUT, before=b"", what=None):
     """Reads fd until what has come ends with (or, for a callable, satisfies)
-    `ending`; fails after timeout seconds. Returns all that came."""
-    done = ending if callable(ending) else lambda data: data.endswith(ending)
+    `ending`; fails after timeout seconds. Returns all that came. A failure
+    says what was awaited: `what`, or else the ending itself (a callable
+    must be named)."""
+    if callable(ending):
+        if what is None:
+            raise TypeError("read_until: a callable ending needs what=, for its failures")
+        done = ending
+    else:
+        done = lambda data: data.endswith(ending)  # noqa: E731
+        what = what or repr(ending)
     data = before
     deadline = time.monotonic() + timeout
     while not done(data):
         left = deadline - time.monotonic()
         if left <= 0 or not select.select([fd], [], [], left)[0]:
-            raise AssertionError(f"waited {timeout} s for {ending!r}; got {data!r}")
+            raise AssertionError(f"waited {timeout} s for {what}; got {data!r}")
         try:
             chunk = os.read(fd, 65536)
         except OSError:  # a pseudo-terminal whose other side has closed
             chunk = b""
         if not chunk:
-            raise AssertionError(f"output ended before {ending!r}; got {data!r}")
+            raise AssertionError(f"output ended before {what}; got {data!r}")
         data += chunk
     return data
 

@@ -199,11 +199,16 @@ class Terminal:
         if before is not None:
             wait_until(taken, f"the program never read {keys!r}", interval=0.001)
 
-    def read_screen(self, until, timeout=program.TIMEOUT):
+    def read_screen(self, until, timeout=program.TIMEOUT, what=None):
         """Collects what the screen shows until `until` (text, or a test of
-        the whole screen) shows; fails after timeout seconds."""
-        done = until if callable(until) else lambda screen: until in screen
-        self.screen = read_until(self.master, done, timeout, before=self.screen)
+        the whole screen, which `what` names) shows; fails after timeout
+        seconds, saying what was awaited and what the screen shows."""
+        if callable(until):
+            done = until
+        else:
+            done = lambda screen: until in screen  # noqa: E731
+            what = what or repr(until)
+        self.screen = read_until(self.master, done, timeout, before=self.screen, what=what)
 
     def read_rest(self):
         """Collects what the program wrote before it ended."""
@@ -222,7 +227,8 @@ class Terminal:
     def next_report(self):
         """The job shell's next report: "stopped 20", "exited 0", ..."""
         self.report_lines = read_until(self.reports, lambda data: b"\n" in data,
-                                       before=self.report_lines)
+                                       before=self.report_lines,
+                                       what="a report from the job shell")
         line, self.report_lines = self.report_lines.split(b"\n", 1)
         return line.decode()
 
@@ -251,7 +257,8 @@ class Terminal:
         """Tells the job shell "fg", and reads until the screen shows the
         wait line that many times."""
         self.order("fg")
-        self.read_screen(until=lambda screen: screen.count(WAIT) == waits_shown)
+        self.read_screen(until=lambda screen: screen.count(WAIT) == waits_shown,
+                         what=f"the wait line {WAIT!r} {waits_shown} times in all")
 
     def returncode(self):
         """How the program ended: its status, or minus the signal that ended it."""
@@ -273,6 +280,32 @@ class Terminal:
         self.type(b"\n")
         ready, _, _ = select.select([self.slave], [], [], program.TIMEOUT)
         return os.read(self.slave, 4096) if ready else b""
+
+
+def wait_line_at_a_terminal():
+    """The wait line that the program shows at a terminal, against
+    texts.py: 200 typed, then a key once the wait's modes are set, and the
+    run ends by itself. (The Windows program's wait is its command
+    interpreter's, with a text of its own; the web build's is the page's.)"""
+    if program.windows or program.options.node:
+        return
+    with Terminal() as terminal:
+        terminal.type(b"200\n")
+        wait_until(lambda: terminal.modes() != terminal.found_modes
+                   or terminal.process.poll() is not None,
+                   "the program neither ended nor took single keys")
+        terminal.type(b"x")
+        terminal.process.wait(timeout=program.RUN_TIMEOUT)
+        terminal.read_rest()
+    shown = terminal.screen.rpartition(b"\r\n11001000\r\n")[2].removesuffix(b"\r\n")
+    if shown != WAIT:
+        program.text_changed("at a terminal, once 200 is answered", WAIT_PROMPT,
+                             shown.decode("utf-8", "replace"))
+
+
+# Every script that runs the program at a terminal checks the wait line there
+# before its tests.
+program.text_checks.append(wait_line_at_a_terminal)
 
 
 def preloading():
