@@ -1,8 +1,11 @@
-// The steps of the last answer (steps.mjs) beside the console, or below it
-// on a narrow screen; a control leads there from the console, and another
-// back. The first shows below the console's last line, in view with it, and
-// is next after the console as Tab goes.
+// The steps of the last answer beside the console, or below it on a narrow
+// screen: by the program's own method first (steps.mjs), and by the
+// divisions by 2 that French classes teach (divisions.mjs), as the learner
+// chooses. A control leads there from the console, and another back. The
+// first shows below the console's last line, in view with it, and is next
+// after the console as Tab goes.
 
+import { divisionRows, readBackLine } from "./divisions.mjs";
 import { stepRows, sumLine } from "./steps.mjs";
 
 function cell(row, tag, text, scope) {
@@ -31,13 +34,22 @@ function reachableWhileWider(box) {
 // as the console's room changes with the view.
 export function createSteps(section, opener, { back, moved }) {
   const heading = section.querySelector("#steps-heading");
-  // The heading, and the number after it, as one text: a screen reader
-  // given the number apart says the heading in two, in Chromium.
+  // The heading, and the number in it, as one text: a screen reader given
+  // the number apart says the heading in two, in Chromium.
   const title = heading.textContent;
   const digitRow = section.querySelector("#steps-digits");
   const stepTable = section.querySelector("#steps-table tbody");
   const sum = section.querySelector("#steps-sum");
-  reachableWhileWider(section.querySelector(".steps-tables"));
+  const divisionTable = section.querySelector("#divisions-table tbody");
+  const readBack = section.querySelector("#divisions-read");
+  for (const box of section.querySelectorAll(".steps-tables")) reachableWhileWider(box);
+
+  // One method at a time, the one the learner chose.
+  const methods = { places: section.querySelector("#by-places"), divisions: section.querySelector("#by-divisions") };
+  section.querySelector("#methods").addEventListener("change", (event) => {
+    for (const [name, view] of Object.entries(methods)) view.hidden = name !== event.target.value;
+    moved();
+  });
 
   // The heading takes the focus, where a screen reader starts to read, and
   // the view shows from its top.
@@ -50,7 +62,7 @@ export function createSteps(section, opener, { back, moved }) {
   return {
     show(digits) {
       const value = Number.parseInt(digits, 2);
-      heading.textContent = `${title}${value}`;
+      heading.textContent = `${title} de\u00a0${value}\u202f?`;
       digitRow.replaceChildren();
       cell(digitRow, "th", "Chiffre", "row");
       for (const digit of digits) cell(digitRow, "td", digit);
@@ -63,6 +75,16 @@ export function createSteps(section, opener, { back, moved }) {
         stepTable.append(row);
       }
       sum.textContent = sumLine(value);
+
+      divisionTable.replaceChildren();
+      for (const [division, ...texts] of divisionRows(value)) {
+        const row = document.createElement("tr");
+        cell(row, "th", division, "row");
+        for (const text of texts) cell(row, "td", text);
+        divisionTable.append(row);
+      }
+      // The program's own digits, which the remainders give back.
+      readBack.textContent = `${readBackLine(value)} Ce sont les huit chiffres du programme\u202f: ${digits}.`;
       section.hidden = false;
       opener.hidden = false;
       document.body.classList.add("with-steps");
