@@ -19,6 +19,11 @@ export function pageLines(touchScreen) {
     failed: (error) => end(`Programme arrêté par une erreur (${error.message}).`),
     notLoaded: (error) => `dec2bin n'a pas pu être chargé (${error.message}).`,
     noWebAssembly: "Ce navigateur ne sait pas exécuter WebAssembly, dont dec2bin a besoin.",
+    // What to type, below the console while the program asks for the
+    // number: its prompt is its own, and says otherwise.
+    hint: touchScreen
+      ? "Tapez un nombre entier de 0\u00a0à\u00a0255, puis touchez Entrée."
+      : "Tapez un nombre entier de 0\u00a0à\u00a0255, puis appuyez sur Entrée.",
     // Heard only, as the steps view appears beside or below the console.
     stepsShown: touchScreen
       ? "Les étapes du calcul sont affichées : bouton Voir les étapes."
