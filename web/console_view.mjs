@@ -19,8 +19,10 @@ export const INPUT_NAMES = {
 };
 
 // The console in `element`; `keepInView()` scrolls `lastInView()`, what
-// comes last below the console, into view.
-export function createConsoleView(element, lastInView) {
+// comes last below the console, into view. Each line of the program's that
+// ends is marked with the class `marked(line)` names, if any: the answer
+// stands out so, its text the program's own.
+export function createConsoleView(element, lastInView, marked = () => "") {
   const lines = element.querySelector("#console-lines");
   const lastLine = element.querySelector("#console-line");
   const input = element.querySelector("#line");
@@ -88,12 +90,21 @@ export function createConsoleView(element, lastInView) {
         loading.remove();
         loading = null;
       }
-      const lineEnd = text.lastIndexOf("\n");
-      if (lineEnd >= 0) {
-        append(lastLine, kind, text.slice(0, lineEnd + 1));
-        lines.append(...lastLine.childNodes);
+      const pieces = text.split("\n");
+      const rest = pieces.pop();
+      for (const piece of pieces) {
+        append(lastLine, kind, `${piece}\n`);
+        const className = kind === "output" && lastLine.childElementCount === 0 ? marked(lastLine.textContent.slice(0, -1)) : "";
+        if (className) {
+          const line = document.createElement("span");
+          line.className = className;
+          line.append(...lastLine.childNodes);
+          lines.append(line);
+        } else {
+          lines.append(...lastLine.childNodes);
+        }
       }
-      append(lastLine, kind, text.slice(lineEnd + 1));
+      append(lastLine, kind, rest);
       keepInView();
     },
     // The line saying that the program is loading is no line of the

@@ -18,8 +18,10 @@ import { isAnswer } from "./transcript_lines.mjs";
 
 async function main() {
   const controls = document.getElementById("controls");
-  const view = createConsoleView(document.getElementById("console"), () =>
-    controls.checkVisibility() ? controls : view.input,
+  const view = createConsoleView(
+    document.getElementById("console"),
+    () => (controls.checkVisibility() ? controls : view.input),
+    (line) => (isAnswer(line) ? "answer" : ""),
   );
   const hint = document.getElementById("hint");
 
