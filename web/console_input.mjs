@@ -52,16 +52,18 @@ export function followInput(view, host, { touchScreen, enter }) {
   });
 
   // A key typed where no field has the focus, after a click in the steps
-  // or beside the console, or on the way to the steps, is the program's all
-  // the same: the input takes the focus, and the key. A key that types, and
-  // Ctrl-C and Ctrl-D, are the program's from anywhere; the keys that
-  // scroll the page, or press a control, stay the page's, but at a wait
-  // where nothing has the focus, where they are keys like any other. A modifier alone leaves the focus
-  // where it is: the Shift of a Shift-Tab, pressed first, would take it to
-  // the input, and Shift-Tab out of the page from there.
+  // or beside the console, or on the way to the steps, or on a method's
+  // choice in the steps, is the program's all the same: the input takes
+  // the focus, and the key. A key that types, and Ctrl-C and Ctrl-D, are
+  // the program's from anywhere; the keys that scroll the page, press a
+  // control or move between choices stay the page's, but at a wait where
+  // nothing has the focus, where they are keys like any other. A modifier
+  // alone leaves the focus where it is: the Shift of a Shift-Tab, pressed
+  // first, would take it to the input, and Shift-Tab out of the page from
+  // there.
   document.addEventListener("keydown", (event) => {
     const { target } = event;
-    if (target === input || target.matches?.("input, textarea, select, [contenteditable]")) return;
+    if (target === input || target.matches?.("input:not([type=radio]), textarea, select, [contenteditable]")) return;
     if (MODIFIERS.has(event.key)) return;
     const nowhere = target === document.body || target === document.documentElement;
     const key = keyOf(event, { waitingForAKey: host.waitsForAKey(), selected: selected() });
