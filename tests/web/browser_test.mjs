@@ -30,6 +30,7 @@ import {
   ctrl,
   heard,
   homeListing,
+  notLoaded,
   openAtPrompt,
   options,
   programOutput,
@@ -439,13 +440,13 @@ const cases = {
   // line to type.
   "a program that does not compile is said so": {
     prepare: failCompiling,
-    until: `dec2bin n'a pas pu être chargé (${NOT_COMPILED}).`,
+    until: notLoaded(NOT_COMPILED),
     async act(page) {
       assert.equal(await page.$eval("#line", (input) => input.checkVisibility()), false, "a line to type");
       await page.keyboard.type("200\n");
       await settled(page);
     },
-    screen: [`dec2bin n'a pas pu être chargé (${NOT_COMPILED}).`],
+    screen: [notLoaded(NOT_COMPILED)],
     errors: [new RegExp(NOT_COMPILED)],
   },
 };
