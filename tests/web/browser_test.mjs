@@ -26,6 +26,7 @@ import {
   PROMPT,
   REFUSAL,
   STEPS_SHOWN,
+  SUM_0,
   WAIT,
   ctrl,
   heard,
@@ -36,6 +37,7 @@ import {
   programOutput,
   screen,
   sharedBrowsers,
+  stepsHeading,
   transcript,
   typedLine,
   waitFor,
@@ -453,28 +455,31 @@ const cases = {
 
 // What the steps show for each line typed: the answer's digits, the sum,
 // and for some the whole table, a row to each place value (the number left
-// before, whether the place value fits, the digit, what is left after);
-// null where the program refuses the line. The reading is the program's:
-// 0007 is 7, 12abc is 12. A refusal comes after an answer, whose steps it
-// takes away.
-const none = (left) => (place) => [String(place), String(left), `non : ${left} < ${place}`, "0", String(left)];
+// before, its comparison with the place value, the digit, what is left
+// after); null where the program refuses the line. The reading is the
+// program's: 0007 is 7, 12abc is 12. A refusal comes after an answer, whose
+// steps it takes away. The texts are in French typography: a no-break
+// space on each side of a sign, a narrow one before ":".
+const fits = (left, place) => `${left}\u00a0\u2265\u00a0${place}\u202f: oui`;
+const under = (left, place) => `${left}\u00a0<\u00a0${place}\u202f: non`;
+const none = (left) => (place) => [String(place), String(left), under(left, place), "0", String(left)];
 const STEPS = {
   "200": {
     digits: "11001000",
     sum: "200 = 128 + 64 + 8",
     rows: [
-      ["128", "200", "oui : 200 \u2265 128", "1", "72"],
-      ["64", "72", "oui : 72 \u2265 64", "1", "8"],
-      ["32", "8", "non : 8 < 32", "0", "8"],
-      ["16", "8", "non : 8 < 16", "0", "8"],
-      ["8", "8", "oui : 8 \u2265 8", "1", "0"],
+      ["128", "200", fits(200, 128), "1", "72"],
+      ["64", "72", fits(72, 64), "1", "8"],
+      ["32", "8", under(8, 32), "0", "8"],
+      ["16", "8", under(8, 16), "0", "8"],
+      ["8", "8", fits(8, 8), "1", "0"],
       ...[4, 2, 1].map(none(0)),
     ],
   },
   "256": null,
   "0": {
     digits: "00000000",
-    sum: "0 ne contient aucune valeur de position : ses huit chiffres sont des 0.",
+    sum: SUM_0,
     rows: [128, 64, 32, 16, 8, 4, 2, 1].map(none(0)),
   },
   "1": { digits: "00000001", sum: "1 = 1" },
@@ -742,9 +747,10 @@ for (const browserName of ["Chromium", "Firefox"]) {
           await page.keyboard.type(`${typed}\n`);
           await waitForLastLine(page, WAIT);
           const shown = await page.evaluate(() => {
-            const text = (element) => element.textContent.replace(/\u00a0/g, " ");
+            const text = (element) => element.textContent;
             const section = document.getElementById("steps");
             return section.hidden ? null : {
+              heading: text(document.getElementById("steps-heading")),
               digits: [...document.querySelectorAll("#steps-digits td")].map(text).join(""),
               rows: [...document.querySelectorAll("#steps-table tbody tr")].map((row) => [...row.children].map(text)),
               sum: text(document.getElementById("steps-sum")),
@@ -756,6 +762,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
               `${typed}: the way to the steps shows after a refusal`);
           } else {
             assert.equal(shown?.digits, expected.digits, typed);
+            assert.equal(shown.heading, stepsHeading(Number.parseInt(expected.digits, 2)), typed);
             assert.equal(shown.sum, expected.sum, typed);
             assert.deepEqual(shown.rows.map((row) => row[0]), ["128", "64", "32", "16", "8", "4", "2", "1"]);
             const digitColumn = shown.rows.map((row) => row[3]).join("");

@@ -38,6 +38,7 @@ import {
   screen,
   sleep,
   sharedBrowsers,
+  stepsHeading,
   testHomeLeftAlone,
   transcript,
   typedLine,
@@ -446,17 +447,18 @@ test("at every width, in every state of a run: axe-core finds nothing, every tex
       assert.deepEqual(
         await stepsInTree(page),
         {
-          region: ["Comment viennent les huit chiffres de 200"],
+          region: [stepsHeading(200)],
           // One text, which a screen reader says as one line.
-          heading: ["Comment viennent les huit chiffres de 200"],
+          heading: [stepsHeading(200)],
           tables: [
-            "Les valeurs de position et leurs chiffres",
-            "Chaque valeur de position, de 128 à 1 : si elle tient dans ce qui reste, le chiffre est 1 et on la retire",
+            "Les huit chiffres et leurs valeurs de position",
+            "Pour chaque valeur de position, de 128 à\u00a01\u202f: si elle tient dans le nombre restant, le chiffre " +
+              "est 1 et on la soustrait\u202f; sinon, le chiffre est\u00a00.",
           ],
-          rowHeaders: ["Valeur", "Chiffre", "128", "64", "32", "16", "8", "4", "2", "1"],
+          rowHeaders: ["Valeur de position", "Puissance de 2", "Chiffre", "128", "64", "32", "16", "8", "4", "2", "1"],
           columnHeaders: [
             ...["128", "64", "32", "16", "8", "4", "2", "1"],
-            ...["Valeur", "Reste", "Tient ?", "Chiffre", "Reste après"],
+            ...["Valeur de position", "Nombre restant", "Comparaison", "Chiffre", "Nombre restant ensuite"],
           ],
         },
         size,

@@ -24,6 +24,8 @@ export const SUM_255 = "255 = 128 + 64 + 32 + 16 + 8 + 4 + 2 + 1";
 export const SUM_0 = "0 ne contient aucune valeur de position\u202f: ses huit chiffres sont des 0.";
 export const STEPS_SHOWN = "Les étapes du calcul sont affichées\u202f: touche Tab pour y aller.";
 export const STEPS_SHOWN_BY_TAP = "Les étapes du calcul sont affichées\u202f: bouton Voir les étapes.";
+// The steps' heading, for the number the program read.
+export const stepsHeading = (value) => `D\u2019où viennent les huit chiffres binaires de\u00a0${value}\u202f?`;
 // What to type, below the console while the program asks for the number.
 export const HINT = "Tapez un nombre entier de 0\u00a0à\u00a0255, puis appuyez sur Entrée.";
 export const HINT_BY_TAP = "Tapez un nombre entier de 0\u00a0à\u00a0255, puis touchez Entrée.";
