@@ -227,8 +227,9 @@ const cases = {
       await page.keyboard.type("200\n");
       await waitForLastRow(page, WAIT);
       const { x, y } = await page.evaluate(() => {
-        const text = [...document.getElementById("console-lines").childNodes].find((node) =>
-          node.data?.includes("11001000"));
+        const texts = document.createTreeWalker(document.getElementById("console-lines"), NodeFilter.SHOW_TEXT);
+        let text = texts.nextNode();
+        while (!text.data.includes("11001000")) text = texts.nextNode();
         const range = document.createRange();
         range.setStart(text, text.data.indexOf("11001000"));
         range.setEnd(text, text.data.indexOf("11001000") + 8);
