@@ -52,9 +52,11 @@ export function createSteps(section, opener, { back, moved }) {
   });
 
   // The heading takes the focus, where a screen reader starts to read, and
-  // the view shows from its top.
+  // the view shows from its top: beside the console, where it scrolls in
+  // its own box, that box too, which a reader may have left at its end.
   opener.addEventListener("click", () => {
     heading.focus({ preventScroll: true });
+    section.scrollTop = 0;
     section.scrollIntoView({ block: "start" });
   });
   section.querySelector("#to-console").addEventListener("click", back);
