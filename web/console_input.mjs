@@ -60,7 +60,9 @@ export function followInput(view, host, { touchScreen, enter }) {
   // nothing has the focus, where they are keys like any other. A modifier
   // alone leaves the focus where it is: the Shift of a Shift-Tab, pressed
   // first, would take it to the input, and Shift-Tab out of the page from
-  // there.
+  // there. The console's end comes at the window's bottom, its last lines
+  // above it: from the steps below the console, brought to the nearest
+  // edge, the top, it would leave the line typed out of sight, just above.
   document.addEventListener("keydown", (event) => {
     const { target } = event;
     if (target === input || target.matches?.("input:not([type=radio]), textarea, select, [contenteditable]")) return;
@@ -71,7 +73,7 @@ export function followInput(view, host, { touchScreen, enter }) {
     const programs = (key === "text" && event.key !== " ") || key === "Interrupt" || key === "EndOfInput";
     if (!programs && !(nowhere && (host.waitsForAKey() || (key !== "Key" && event.key !== " ")))) return;
     input.focus({ preventScroll: true });
-    view.keepInView();
+    view.keepInView("end");
     keyDown(event);
   });
 
