@@ -44,11 +44,11 @@ export function createSteps(section, opener, { back, moved }) {
   const readBack = section.querySelector("#divisions-read");
   for (const box of section.querySelectorAll(".steps-tables")) reachableWhileWider(box);
 
-  // One method at a time, the one the learner chose.
+  // One method at a time, the one the learner chose. The console's room
+  // does not change with it, and the page stays where the learner reads.
   const methods = { places: section.querySelector("#by-places"), divisions: section.querySelector("#by-divisions") };
   section.querySelector("#methods").addEventListener("change", (event) => {
     for (const [name, view] of Object.entries(methods)) view.hidden = name !== event.target.value;
-    moved();
   });
 
   // The heading takes the focus, where a screen reader starts to read, and
