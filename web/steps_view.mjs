@@ -46,10 +46,15 @@ export function createSteps(section, opener, { back, moved }) {
 
   // One method at a time, the one the learner chose. The console's room
   // does not change with it, and the page stays where the learner reads.
+  // The choice is read as each answer shows: Firefox, as the page is
+  // loaded again, gives the buttons back as the learner left them.
   const methods = { places: section.querySelector("#by-places"), divisions: section.querySelector("#by-divisions") };
-  section.querySelector("#methods").addEventListener("change", (event) => {
-    for (const [name, view] of Object.entries(methods)) view.hidden = name !== event.target.value;
-  });
+  const choice = section.querySelector("#methods");
+  const showChosen = () => {
+    const chosen = choice.querySelector("input:checked").value;
+    for (const [name, view] of Object.entries(methods)) view.hidden = name !== chosen;
+  };
+  choice.addEventListener("change", showChosen);
 
   // The heading takes the focus, where a screen reader starts to read, and
   // the view shows from its top: beside the console, where it scrolls in
@@ -87,6 +92,7 @@ export function createSteps(section, opener, { back, moved }) {
       }
       // The program's own digits, which the remainders give back.
       readBack.textContent = `${readBackLine(value)} Ce sont les huit chiffres du programme\u202f: ${digits}.`;
+      showChosen();
       section.hidden = false;
       opener.hidden = false;
       document.body.classList.add("with-steps");
