@@ -142,7 +142,8 @@ const LONG_NUMBER = "0".repeat(99_997) + "200";
 // Each case: what the user does on a freshly loaded page, once it shows the
 // prompt (or the line `until`), the whole console that it ends on, what of
 // it the program wrote (`output`, byte for byte), and the errors the
-// console shows, if any. `prepare` plants a fault.
+// console shows, if any. `prepare` plants a fault. In each, the answers,
+// the lines after the program's heading, stand out, and no other line.
 const cases = {
   "200 gives 11001000": {
     async act(page) {
@@ -175,6 +176,16 @@ const cases = {
       await waitForLastRow(page, WAIT);
     },
     screen: [PROMPT, "200", HEADING, "11001000", WAIT],
+  },
+  // Eight binary digits typed are the learner's line, not an answer: the
+  // program's answer alone is marked, though it reads the same.
+  "00000001 typed gives 00000001, and only the answer stands out": {
+    async act(page) {
+      await page.keyboard.type("00000001\n");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, "00000001", HEADING, "00000001", WAIT],
+    output: `${PROMPT}\n${HEADING}\n00000001\n${WAIT}`,
   },
   "256 is refused": {
     async act(page) {
@@ -491,6 +502,9 @@ const STEPS = {
   "12abc": { digits: "00001100", sum: "12 = 8 + 4" },
 };
 
+// The console's lines that stand out as answers, each with its line break.
+const markedLines = (page) => page.$$eval("#console .answer", (lines) => lines.map((line) => line.textContent));
+
 const url = () => shared.server.origin + "/";
 const focused = (page) => page.evaluate(() => document.activeElement.id);
 
@@ -549,6 +563,8 @@ for (const browserName of ["Chromium", "Firefox"]) {
           await act(page);
           assert.deepEqual(await screen(page), expected);
           if (output !== undefined) assert.equal(await programOutput(page), output);
+          const answers = expected.filter((_, i) => i > 0 && expected[i - 1].endsWith(HEADING));
+          assert.deepEqual(await markedLines(page), answers.map((answer) => `${answer}\n`), "the lines that stand out");
           if (first) {
             await page.screenshot({ path: path.join(options.scratch, `${browserName}.png`) });
             first = false;
