@@ -506,7 +506,13 @@ const STEPS = {
 const markedLines = (page) => page.$$eval("#console .answer", (lines) => lines.map((line) => line.textContent));
 
 const url = () => shared.server.origin + "/";
-const focused = (page) => page.evaluate(() => document.activeElement.id);
+// The element that has the focus: its id, or a radio button's name and
+// value ("method-places").
+const focused = (page) =>
+  page.evaluate(() => {
+    const { activeElement: element } = document;
+    return element.type === "radio" ? `${element.name}-${element.value}` : element.id;
+  });
 
 // Whether the element `id` shows whole in the window, as it is now.
 const inView = (page, id) =>
@@ -644,9 +650,17 @@ for (const browserName of ["Chromium", "Firefox"]) {
       });
     }
 
-    // A click in the steps leaves the focus on the page's body, and the way
-    // to the steps on their heading; the key after either is the program's
-    // all the same.
+    // A click in the steps leaves the focus on the page's body, or on the
+    // method clicked, and the way to the steps on their heading; the key
+    // after any of them is the program's all the same, and the line typed
+    // comes into view. On a phone's width, the reader has gone down to the
+    // choice of a method, below the console.
+    const lineInView = (page) => waitFor(() => inView(page, "line"), () => "the line typed is out of sight");
+    const onAMethod = async (page) => {
+      await page.$eval("#methods", (methods) => methods.scrollIntoView({ block: "start" }));
+      await page.click('#methods input[value="divisions"]');
+      assert.equal(await focused(page), "method-divisions", "the click left the focus elsewhere");
+    };
     const afterAClick = {
       "after a click in the steps, at the prompt, a digit": {
         async act(page) {
@@ -683,14 +697,46 @@ for (const browserName of ["Chromium", "Firefox"]) {
         screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", PROMPT, "57", HEADING, "00111001",
           WAIT],
       },
+      "after a click on a method, at the prompt, a digit": {
+        viewport: { width: 390, height: 844 },
+        async act(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await nextRun(page);
+          await onAMethod(page);
+          await page.keyboard.type("5");
+          assert.equal(await typedLine(page), "5");
+          await lineInView(page);
+          await page.keyboard.press("Enter");
+          await waitForLastRow(page, WAIT);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED, "", PROMPT, "5", HEADING, "00000101", WAIT],
+      },
+      // The digit ends the wait, and is the next run's line's first.
+      "after a click on a method, at the wait, the next number": {
+        viewport: { width: 390, height: 844 },
+        async act(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await onAMethod(page);
+          await page.keyboard.type("5");
+          await waitForLastRow(page, PROMPT);
+          assert.equal(await typedLine(page), "5");
+          await page.keyboard.type("7\n");
+          await waitForLastRow(page, WAIT);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", PROMPT, "57", HEADING, "00111001",
+          WAIT],
+      },
     };
-    for (const [where, { act, screen: expected }] of Object.entries(afterAClick)) {
+    for (const [where, { viewport, act, screen: expected }] of Object.entries(afterAClick)) {
       test(`${where} reaches the program`, async () => {
-        const { page, errors } = await open();
+        const { page, errors } = await open({ prepare: viewport && ((page) => page.setViewport(viewport)) });
         try {
           await act(page);
           assert.deepEqual(await screen(page), expected);
           assert.equal(await focused(page), "line");
+          await lineInView(page);
           assert.deepEqual(errors, []);
         } finally {
           await page.close();
