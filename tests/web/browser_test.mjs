@@ -22,6 +22,7 @@ import {
   ENDED,
   ENDED_AND_GOES_ON,
   HEADING,
+  HINT,
   INTERRUPTED,
   PROMPT,
   REFUSAL,
@@ -743,6 +744,47 @@ for (const browserName of ["Chromium", "Firefox"]) {
         }
       });
     }
+
+    // The page's own line that says what to type, below the console's last
+    // line, while the program asks for the number: at the prompt, as the
+    // line is typed and after a Ctrl-D that hands over part of it, not at
+    // the wait, nor between runs, and at the next prompt again.
+    test("what to type shows below the console while the program asks for the number, and only then", async () => {
+      const { page, errors } = await open();
+      try {
+        const hint = () =>
+          page.evaluate(() => {
+            const hint = document.getElementById("hint");
+            if (!hint.checkVisibility()) return "hidden";
+            const line = document.getElementById("line").getBoundingClientRect();
+            const below = hint.getBoundingClientRect().top >= line.bottom;
+            return `${hint.textContent}${below ? "" : " (not below the line typed)"}`;
+          });
+        const hintIs = (expected, where) =>
+          waitFor(async () => (await hint()) === expected, async () => `${where}: what to type is ${await hint()}`);
+        await hintIs(HINT, "at the prompt");
+        await page.keyboard.type("20");
+        await hintIs(HINT, "with a line typed");
+        await page.keyboard.type("0\n");
+        await waitForLastRow(page, WAIT);
+        await hintIs("hidden", "at the wait");
+        await page.keyboard.press("x");
+        await waitForLastRow(page, ENDED);
+        await hintIs("hidden", "between runs");
+        await page.keyboard.press("x");
+        await waitForLastRow(page, PROMPT);
+        await hintIs(HINT, "at the next prompt");
+        await page.keyboard.type("12");
+        await ctrl(page, "d");
+        await hintIs(HINT, "after 12 and Ctrl-D");
+        await ctrl(page, "d");
+        await waitForLastRow(page, WAIT);
+        await hintIs("hidden", "at the wait after 12");
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
+      }
+    });
 
     // Beside the console at 900 and 1280 px, below it at 390; in every one,
     // the way there shows with the answer, by the keyboard and by the mouse.
