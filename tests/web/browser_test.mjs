@@ -28,6 +28,8 @@ import {
   REFUSAL,
   STEPS_SHOWN,
   SUM_0,
+  SUM_255,
+  SUM_5,
   WAIT,
   ctrl,
   heard,
@@ -466,16 +468,21 @@ const cases = {
   },
 };
 
-// What the steps show for each line typed: the answer's digits, the sum,
-// and for some the whole table, a row to each place value (the number left
-// before, its comparison with the place value, the digit, what is left
-// after); null where the program refuses the line. The reading is the
-// program's: 0007 is 7, 12abc is 12. A refusal comes after an answer, whose
-// steps it takes away. The texts are in French typography: a no-break
-// space on each side of a sign, a narrow one before ":".
+// What the steps show for each line typed, by the program's method: the
+// answer's digits, the sum, and for some the whole table, a row to each
+// place value (the number left before, its comparison with the place
+// value, the digit, what is left after); and by divisions, for some, each
+// division's row (the division, its quotient and its remainder) and the
+// sentence that reads the remainders back. null where the program refuses
+// the line. The reading is the program's: 0007 is 7, 12abc is 12. A
+// refusal comes after an answer, whose steps it takes away. The texts are
+// in French typography: a no-break space on each side of a sign, a narrow
+// one before ":" and ";".
 const fits = (left, place) => `${left}\u00a0\u2265\u00a0${place}\u202f: oui`;
 const under = (left, place) => `${left}\u00a0<\u00a0${place}\u202f: non`;
 const none = (left) => (place) => [String(place), String(left), under(left, place), "0", String(left)];
+const divided = (number, quotient, remainder) => [`${number}\u00a0÷\u00a02`, String(quotient), String(remainder)];
+const program = (digits) => `Ce sont les huit chiffres du programme\u202f: ${digits}.`;
 const STEPS = {
   "200": {
     digits: "11001000",
@@ -488,20 +495,47 @@ const STEPS = {
       ["8", "8", fits(8, 8), "1", "0"],
       ...[4, 2, 1].map(none(0)),
     ],
+    divisions: [divided(200, 100, 0), divided(100, 50, 0), divided(50, 25, 0), divided(25, 12, 1), divided(12, 6, 0),
+      divided(6, 3, 0), divided(3, 1, 1), divided(1, 0, 1)],
+    readBack: `On lit les restes du dernier au premier\u202f: 11001000. ${program("11001000")}`,
   },
   "256": null,
   "0": {
     digits: "00000000",
     sum: SUM_0,
     rows: [128, 64, 32, 16, 8, 4, 2, 1].map(none(0)),
+    divisions: [],
+    readBack: `0 n\u2019a rien à diviser\u202f: avec huit zéros, on a 00000000. ${program("00000000")}`,
   },
   "1": { digits: "00000001", sum: "1 = 1" },
+  "5": {
+    digits: "00000101",
+    sum: SUM_5,
+    divisions: [divided(5, 2, 1), divided(2, 1, 0), divided(1, 0, 1)],
+    readBack: "On lit les restes du dernier au premier\u202f: 101\u202f; " +
+      `avec 00000 devant, on a huit chiffres\u202f: 00000101. ${program("00000101")}`,
+  },
   "127": { digits: "01111111", sum: "127 = 64 + 32 + 16 + 8 + 4 + 2 + 1" },
   "128": { digits: "10000000", sum: "128 = 128" },
-  "255": { digits: "11111111", sum: "255 = 128 + 64 + 32 + 16 + 8 + 4 + 2 + 1" },
+  "255": {
+    digits: "11111111",
+    sum: SUM_255,
+    divisions: [divided(255, 127, 1), divided(127, 63, 1), divided(63, 31, 1), divided(31, 15, 1), divided(15, 7, 1),
+      divided(7, 3, 1), divided(3, 1, 1), divided(1, 0, 1)],
+    readBack: `On lit les restes du dernier au premier\u202f: 11111111. ${program("11111111")}`,
+  },
   "0007": { digits: "00000111", sum: "7 = 4 + 2 + 1" },
   "12abc": { digits: "00001100", sum: "12 = 8 + 4" },
 };
+
+// The method whose steps show, as its button is checked: "places" or
+// "divisions"; else what is checked and what shows.
+const shownMethod = (page) =>
+  page.evaluate(() => {
+    const checked = document.querySelector("#methods input:checked").value;
+    const shown = ["places", "divisions"].filter((method) => document.getElementById(`by-${method}`).checkVisibility());
+    return shown.length === 1 && shown[0] === checked ? checked : `${checked} checked, ${shown.join(" and ")} shown`;
+  });
 
 // The console's lines that stand out as answers, each with its line break.
 const markedLines = (page) => page.$$eval("#console .answer", (lines) => lines.map((line) => line.textContent));
@@ -786,6 +820,82 @@ for (const browserName of ["Chromium", "Firefox"]) {
       }
     });
 
+    // Beside the console, which is taller than the window, scrolled up to
+    // its first run as a reader reads it again: there the method is chosen
+    // by the keyboard (Tab to the choice, then the arrows, which go round),
+    // by the mouse (on a button, or on its words) and by touch. Each choice
+    // shows its steps in the other's place, and leaves the page and the
+    // buttons where they were. None is a key for the program, which still
+    // waits; a digit typed on the choice then is the first of the next
+    // run's line. The page loaded again shows the steps of the method whose
+    // button it checks.
+    test("the method is chosen by keyboard, mouse and touch, in place, and the program still waits", async () => {
+      const { page, errors } = await open({ prepare: (page) => page.setViewport({ width: 1280, height: 400 }) });
+      try {
+        for (const number of ["7", "5", "3"]) {
+          await page.keyboard.type(`${number}\n`);
+          await waitForLastRow(page, WAIT);
+          await nextRun(page);
+        }
+        await page.keyboard.type("200\n");
+        await waitForLastRow(page, WAIT);
+        await page.keyboard.press("Tab");
+        await page.keyboard.press("Enter");
+        await waitFor(async () => (await focused(page)) === "steps-heading",
+          () => "the steps' heading has not the focus");
+        // The reader scrolls up to the first run, as a mouse's wheel does.
+        await settled(page);
+        const endBelow = await page.evaluate(() => {
+          window.scrollTo(0, 0);
+          return document.getElementById("controls").getBoundingClientRect().top > window.innerHeight;
+        });
+        assert.ok(endBelow, "the console's end is not below the window");
+        const where = () =>
+          page.evaluate(() => [window.scrollY, document.getElementById("steps").scrollTop,
+            ...[...document.querySelectorAll("#methods input")].map((radio) => radio.getBoundingClientRect().top)]
+            .map(Math.round).join(", "));
+        const place = await where();
+        const chose = async (how, method, focus = `method-${method}`) => {
+          assert.equal(await shownMethod(page), method, how);
+          assert.equal(await focused(page), focus, `${how}: the focus`);
+          assert.equal(await where(), place, `${how}: the page or the choice moved`);
+        };
+
+        await page.keyboard.press("Tab");
+        await chose("Tab", "places");
+        for (const [key, method] of [["ArrowDown", "divisions"], ["ArrowUp", "places"], ["ArrowRight", "divisions"],
+          ["ArrowLeft", "places"], ["ArrowUp", "divisions"], ["ArrowDown", "places"]]) {
+          await page.keyboard.press(key);
+          await chose(key, method);
+        }
+        await page.click("label:has(> input[value=divisions])");
+        await chose("a click on the words", "divisions");
+        await page.click("#methods input[value=places]");
+        await chose("a click on the button", "places");
+        const box = await (await page.$("#methods input[value=divisions]")).boundingBox();
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        await chose("a tap", "divisions");
+
+        await settled(page);
+        assert.equal((await screen(page)).at(-1), WAIT, "a key reached the program");
+        await page.keyboard.type("5");
+        await waitForLastRow(page, PROMPT);
+        await page.keyboard.type("7\n");
+        await waitForLastRow(page, WAIT);
+        assert.deepEqual((await markedLines(page)).at(-1), "00111001\n");
+        assert.equal(await shownMethod(page), "divisions", "the next answer's method");
+
+        await page.reload({ waitUntil: "load" });
+        await waitForLastLine(page, PROMPT);
+        await page.keyboard.type("200\n");
+        await waitForLastRow(page, WAIT);
+        assert.match(await shownMethod(page), /^(places|divisions)$/, "after the page was loaded again");
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
+      }
+    });
+
     // Beside the console at 900 and 1280 px, below it at 390; in every one,
     // the way there shows with the answer, by the keyboard and by the mouse.
     for (const viewport of [{ width: 390, height: 600 }, { width: 900, height: 600 }, { width: 1280, height: 800 }]) {
@@ -845,63 +955,104 @@ for (const browserName of ["Chromium", "Firefox"]) {
         });
     }
 
-    test("each answer shows how its digits came, from the program's answer; a refusal shows nothing", async () => {
-      const { page, errors } = await open();
-      try {
-        for (const [typed, expected] of Object.entries(STEPS)) {
-          await page.keyboard.type(`${typed}\n`);
-          await waitForLastLine(page, WAIT);
-          const shown = await page.evaluate(() => {
-            const text = (element) => element.textContent;
-            const section = document.getElementById("steps");
-            return section.hidden ? null : {
-              heading: text(document.getElementById("steps-heading")),
-              digits: [...document.querySelectorAll("#steps-digits td")].map(text).join(""),
-              rows: [...document.querySelectorAll("#steps-table tbody tr")].map((row) => [...row.children].map(text)),
-              sum: text(document.getElementById("steps-sum")),
-            };
-          });
-          if (expected === null) {
-            assert.equal(shown, null, `${typed}: steps shown after a refusal`);
-            assert.equal(await page.$eval("#to-steps", (control) => control.hidden), true,
-              `${typed}: the way to the steps shows after a refusal`);
-          } else {
-            assert.equal(shown?.digits, expected.digits, typed);
-            assert.equal(shown.heading, stepsHeading(Number.parseInt(expected.digits, 2)), typed);
-            assert.equal(shown.sum, expected.sum, typed);
-            assert.deepEqual(shown.rows.map((row) => row[0]), ["128", "64", "32", "16", "8", "4", "2", "1"]);
-            const digitColumn = shown.rows.map((row) => row[3]).join("");
-            assert.equal(digitColumn, expected.digits, `${typed}: digits of the steps`);
-            if (expected.rows) assert.deepEqual(shown.rows, expected.rows, typed);
-            // In the transcript, the sum follows the answer, and a word
-            // that the steps are shown.
-            const lines = await transcript(page);
-            assert.deepEqual(lines.slice(-4), [expected.digits, expected.sum, STEPS_SHOWN, WAIT].map(heard));
-            // The place values' columns, 128 to 1, all as wide, but one
-            // whose text would not fit in the others' width (128, in
-            // Firefox's wider font, where the steps are beside the console):
-            // that one no wider than its text and its borders need.
-            const wider = await page.$$eval("#steps-places tr:first-child th[scope=col]", (cells) => {
-              const width = (box) => box.getBoundingClientRect().width;
-              const share = Math.min(...cells.map(width));
-              return cells.flatMap((cell) => {
-                const text = document.createRange();
-                text.selectNodeContents(cell);
-                const { paddingLeft, paddingRight } = getComputedStyle(cell);
-                const needed = width(text) + parseFloat(paddingLeft) + parseFloat(paddingRight);
-                const tooWide = width(cell) - share >= 1 && width(cell) - needed > 2;
-                return tooWide ? [`${cell.textContent}: ${width(cell)} px`] : [];
-              });
+    // Each answer's steps by both methods, from the program's answer; the
+    // method the learner chose kept from one answer to the next: each
+    // answer shows the method chosen last, then the other is clicked,
+    // which the next answer shows in turn.
+    test("each answer shows how its digits came by both methods, the one chosen kept; a refusal shows nothing",
+      async () => {
+        const { page, errors } = await open();
+        const text = (element) => element.textContent;
+        // By the program's method: the heading, the digits and the table,
+        // the sum; the transcript; the place values' columns.
+        async function byPlaces(typed, expected) {
+          const shown = await page.evaluate(() => ({
+            heading: document.getElementById("steps-heading").textContent,
+            digits: [...document.querySelectorAll("#steps-digits td")].map((cell) => cell.textContent).join(""),
+            rows: [...document.querySelectorAll("#steps-table tbody tr")].map((row) =>
+              [...row.children].map((cell) => cell.textContent)),
+            sum: document.getElementById("steps-sum").textContent,
+          }));
+          assert.equal(shown.digits, expected.digits, typed);
+          assert.equal(shown.heading, stepsHeading(Number.parseInt(expected.digits, 2)), typed);
+          assert.equal(shown.sum, expected.sum, typed);
+          assert.deepEqual(shown.rows.map((row) => row[0]), ["128", "64", "32", "16", "8", "4", "2", "1"]);
+          const digitColumn = shown.rows.map((row) => row[3]).join("");
+          assert.equal(digitColumn, expected.digits, `${typed}: digits of the steps`);
+          if (expected.rows) assert.deepEqual(shown.rows, expected.rows, typed);
+          // In the transcript, the sum follows the answer, and a word
+          // that the steps are shown.
+          const lines = await transcript(page);
+          assert.deepEqual(lines.slice(-4), [expected.digits, expected.sum, STEPS_SHOWN, WAIT].map(heard));
+          // The place values' columns, 128 to 1, all as wide, but one
+          // whose text would not fit in the others' width (128, in
+          // Firefox's wider font, where the steps are beside the console):
+          // that one no wider than its text and its borders need.
+          const wider = await page.$$eval("#steps-places tr:first-child th[scope=col]", (cells) => {
+            const width = (box) => box.getBoundingClientRect().width;
+            const share = Math.min(...cells.map(width));
+            return cells.flatMap((cell) => {
+              const text = document.createRange();
+              text.selectNodeContents(cell);
+              const { paddingLeft, paddingRight } = getComputedStyle(cell);
+              const needed = width(text) + parseFloat(paddingLeft) + parseFloat(paddingRight);
+              const tooWide = width(cell) - share >= 1 && width(cell) - needed > 2;
+              return tooWide ? [`${cell.textContent}: ${width(cell)} px`] : [];
             });
-            assert.deepEqual(wider, [], `${typed}: columns wider than the others' ${wider}`);
-          }
-          await nextRun(page);
+          });
+          assert.deepEqual(wider, [], `${typed}: columns wider than the others' ${wider}`);
         }
-        assert.deepEqual(errors, []);
-      } finally {
-        await page.close();
-      }
-    });
+        // By divisions: from the number the program read down to a
+        // quotient of 0, each division taking the quotient before; the
+        // remainders read from the last, after the zeros that make eight,
+        // are the program's digits, which the sentence gives.
+        async function byDivisions(typed, expected, answer) {
+          const rows = await page.$$eval("#divisions-table tbody tr", (rows) =>
+            rows.map((row) => [...row.children].map((cell) => cell.textContent)));
+          const readBack = await page.$eval("#divisions-read", text);
+          const value = Number.parseInt(answer, 2);
+          const numbers = [value, ...rows.map((row) => Number(row[1]))].filter((number) => number > 0);
+          assert.deepEqual(rows.map((row) => row[0]), numbers.map((number) => `${number}\u00a0÷\u00a02`), typed);
+          if (rows.length > 0) assert.equal(rows.at(-1)[1], "0", `${typed}: the last quotient`);
+          const remainders = rows.map((row) => row[2]).reverse().join("");
+          assert.equal(remainders.padStart(8, "0"), answer, `${typed}: the remainders`);
+          assert.ok(readBack.endsWith(` ${program(answer)}`), `${typed}: ${readBack}`);
+          if (expected.divisions) assert.deepEqual(rows, expected.divisions, typed);
+          if (expected.readBack) assert.equal(readBack, expected.readBack, typed);
+        }
+
+        try {
+          let chosen = "places";
+          for (const [typed, expected] of Object.entries(STEPS)) {
+            await page.keyboard.type(`${typed}\n`);
+            await waitForLastLine(page, WAIT);
+            if (expected === null) {
+              assert.equal(await page.$eval("#steps", (section) => section.hidden), true,
+                `${typed}: steps shown after a refusal`);
+              assert.equal(await page.$eval("#to-steps", (control) => control.hidden), true,
+                `${typed}: the way to the steps shows after a refusal`);
+              await nextRun(page);
+              continue;
+            }
+            // The program's answer, as the console shows it.
+            const answer = (await markedLines(page)).at(-1).trimEnd();
+            assert.equal(answer, expected.digits, typed);
+            assert.equal(await shownMethod(page), chosen, `${typed}: the method chosen before`);
+            for (const method of chosen === "places" ? ["places", "divisions"] : ["divisions", "places"]) {
+              if (method !== chosen) {
+                await page.click(`#methods input[value="${method}"]`);
+                chosen = method;
+                assert.equal(await shownMethod(page), method, `${typed}: the method clicked`);
+              }
+              await (method === "places" ? byPlaces(typed, expected) : byDivisions(typed, expected, answer));
+            }
+            await nextRun(page);
+          }
+          assert.deepEqual(errors, []);
+        } finally {
+          await page.close();
+        }
+      });
 
     test("the page is in French, with a title, and the input has the focus", async () => {
       const { page } = await open();
