@@ -49,6 +49,29 @@ export function createConsoleView(element, lastInView, marked = () => "") {
     }
   }
 
+  // What comes below the console may need more room than the window
+  // leaves it, on a small screen with large text: the console's last
+  // complete line (the program's question, at its prompt) then comes back
+  // from above the window, as far as the line typed stays in view, and
+  // what comes below goes out of view first. `lastComplete` is that line's
+  // first piece, whose first character is measured: a line may be a paste
+  // of many rows.
+  let lastComplete = null;
+  function keepLastLineInView() {
+    if (lastComplete === null) return;
+    const text = lastComplete.nodeType === Node.TEXT_NODE ? lastComplete : lastComplete.firstChild;
+    const range = document.createRange();
+    range.setStart(text, 0);
+    range.setEnd(text, 1);
+    const start = range.getClientRects()[0];
+    const view = window.visualViewport ?? { offsetTop: 0, height: window.innerHeight };
+    if (!start || start.top >= view.offsetTop) return;
+    // In whole pixels, which is how a browser may scroll: the line's start
+    // rounded into view, and the line typed kept there.
+    const room = Math.floor(view.offsetTop + view.height - input.getBoundingClientRect().bottom);
+    if (room > 0) window.scrollBy(0, -Math.min(Math.ceil(view.offsetTop - start.top), room));
+  }
+
   // Once a frame, before it is drawn, whatever was written in between: the
   // page is laid out once, as it would be anyway. `block` is where it
   // goes in the window ("nearest" or "end"); "end" wins within a frame.
@@ -57,6 +80,7 @@ export function createConsoleView(element, lastInView, marked = () => "") {
     if (keeping === null) {
       requestAnimationFrame(() => {
         lastInView().scrollIntoView({ block: keeping });
+        keepLastLineInView();
         keeping = null;
       });
     }
@@ -100,7 +124,9 @@ export function createConsoleView(element, lastInView, marked = () => "") {
           line.className = className;
           line.append(...lastLine.childNodes);
           lines.append(line);
+          lastComplete = line;
         } else {
+          lastComplete = lastLine.firstChild;
           lines.append(...lastLine.childNodes);
         }
       }
