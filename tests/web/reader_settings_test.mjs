@@ -15,7 +15,9 @@
 // - the caret, or the focused input's underline, stands out from the
 //   background in the pixels that the screen shows;
 // - no animation runs on the page with reduced motion or forced colours;
-// - where colours are not forced, every text keeps WCAG's AA contrast.
+// - where colours are not forced, every text keeps WCAG's AA contrast, and
+//   the answer 7:1; where they are, the answer still 7:1 with what lies
+//   behind it; and in both, the answer bold among lines that are not.
 //
 // One page for each size in Chromium, at 320 px as a phone, where forced
 // colours and motion are emulated in place; in Firefox, they and the text
@@ -94,41 +96,63 @@ function typedTextCut(page) {
 
 // Every text shown whose contrast with what lies behind it is under 4.5:1,
 // WCAG's AA for text, from the colours the browser computes: the console's
-// lines, the page's own, the typed line, the controls and the steps.
-function lowContrastTexts(page) {
-  return page.evaluate(() => {
-    const channels = (color) => color.match(/[\d.]+/g).map(Number);
-    const luminance = (color) => {
-      const [r, g, b] = channels(color)
-        .slice(0, 3)
-        .map((value) => value / 255)
-        .map((value) => (value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4));
-      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    };
-    const background = (element) => {
-      for (let at = element; at; at = at.parentElement) {
-        const color = getComputedStyle(at).backgroundColor;
-        if ((channels(color)[3] ?? 1) > 0) return color;
+// lines, the page's own, the typed line, the controls and the steps; and
+// the answer's under 7:1, WCAG's AAA, as it must stand out. Where colours
+// are forced, which make every text one colour, the answer alone is
+// measured, and its weight shows it apart: an answer that is not bold, or
+// lines around it that are, are found too. With `answer`, an answer must
+// show.
+function textFindings(page, { forced, answer }) {
+  return page.evaluate(
+    ({ forced, answer }) => {
+      const channels = (color) => color.match(/[\d.]+/g).map(Number);
+      const luminance = (color) => {
+        const [r, g, b] = channels(color)
+          .slice(0, 3)
+          .map((value) => value / 255)
+          .map((value) => (value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4));
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const background = (element) => {
+        for (let at = element; at; at = at.parentElement) {
+          const color = getComputedStyle(at).backgroundColor;
+          if ((channels(color)[3] ?? 1) > 0) return color;
+        }
+        return getComputedStyle(document.documentElement).backgroundColor;
+      };
+      const texts = [];
+      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+        const element = text.parentElement;
+        const box = element.getBoundingClientRect();
+        const shown = box.width > 1 && box.height > 1 && element.checkVisibility({ visibilityProperty: true });
+        if (text.data.trim() && shown) texts.push([text.data.trim(), element]);
       }
-      return getComputedStyle(document.documentElement).backgroundColor;
-    };
-    const texts = [];
-    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-    for (let text = walker.nextNode(); text; text = walker.nextNode()) {
-      const element = text.parentElement;
-      const box = element.getBoundingClientRect();
-      const shown = box.width > 1 && box.height > 1 && element.checkVisibility({ visibilityProperty: true });
-      if (text.data.trim() && shown) texts.push([text.data.trim(), element]);
-    }
-    const input = document.getElementById("line");
-    if (input.value) texts.push([input.value, input]);
-    return texts.flatMap(([text, element]) => {
-      const [fore, back] = [getComputedStyle(element).color, background(element)];
-      const [lighter, darker] = [luminance(fore), luminance(back)].sort((a, b) => b - a);
-      const ratio = (lighter + 0.05) / (darker + 0.05);
-      return ratio < 4.5 ? [`"${text.slice(0, 40)}": ${fore} on ${back}, ${ratio.toFixed(2)}:1`] : [];
-    });
-  });
+      const input = document.getElementById("line");
+      if (input.value) texts.push([input.value, input]);
+      const found = texts.flatMap(([text, element]) => {
+        const isAnswer = element.closest(".answer") !== null;
+        if (forced && !isAnswer) return [];
+        const [fore, back] = [getComputedStyle(element).color, background(element)];
+        const [lighter, darker] = [luminance(fore), luminance(back)].sort((a, b) => b - a);
+        const ratio = (lighter + 0.05) / (darker + 0.05);
+        const least = isAnswer ? 7 : 4.5;
+        if (ratio >= least) return [];
+        return [`"${text.slice(0, 40)}": ${fore} on ${back}, ${ratio.toFixed(2)}:1, under ${least}:1`];
+      });
+      const answers = document.querySelectorAll("#console .answer");
+      if (answer && answers.length === 0) found.push("no answer stands out");
+      const weight = (element) => Number(getComputedStyle(element).fontWeight);
+      const around = weight(document.getElementById("console-lines"));
+      for (const one of answers) {
+        if (weight(one) < 700 || around >= 700) {
+          found.push(`"${one.textContent.trim()}" of weight ${weight(one)}, the lines around it of ${around}`);
+        }
+      }
+      return found;
+    },
+    { forced, answer },
+  );
 }
 
 // Whether the caret, or the focused input's underline, stands out from
@@ -213,10 +237,11 @@ async function caretStandsOut(page) {
 
 // Checks the page as it shows now under `setting`: what layout.mjs checks,
 // with what it `shows` in view; then the typed text whole, the contrast of
-// its texts unless `forced`, the caret, and no animation if `still`.
-async function assertReaderCanUse(page, setting, { shows, forced, still }) {
+// its texts (the answer's alone if `forced`) and the answer's weight, an
+// answer shown if `answer`, the caret, and no animation if `still`.
+async function assertReaderCanUse(page, setting, { shows, forced, still, answer = false }) {
   await assertSettles(setting, async () => [...(await layoutFindings(page, shows)), ...(await typedTextCut(page))]);
-  if (!forced) assert.deepEqual(await lowContrastTexts(page), [], `${setting}: texts under 4.5:1`);
+  assert.deepEqual(await textFindings(page, { forced, answer }), [], `${setting}: texts hard to read`);
   if (still) {
     const animations = await page.evaluate(() =>
       document.getAnimations().map((animation) => animation.animationName ?? animation.transitionProperty));
@@ -240,7 +265,8 @@ async function assertRunUsable(page, setting, { touch, forced, still }) {
   for (const method of METHODS) {
     await chooseMethod(page, method);
     const atWait = { inView: ["11001000", WAIT], elementsInView: ["#to-steps"], steps: method };
-    await assertReaderCanUse(page, `${setting}, at the wait after 200, by ${method}`, { shows: atWait, forced, still });
+    await assertReaderCanUse(page, `${setting}, at the wait after 200, by ${method}`,
+      { shows: atWait, forced, still, answer: true });
   }
   await page.keyboard.press("x");
   await waitForLastLine(page, touch ? ENDED_BY_TAP : ENDED);
