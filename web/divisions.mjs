@@ -29,8 +29,11 @@ export function readBack(value) {
 // The sentence that reads them back, ending with the eight digits.
 export function readBackLine(value) {
   const { remainders, zeros } = readBack(value);
-  if (remainders === "") return `0 n\u2019a rien à diviser${NARROW}: avec huit zéros, on a ${zeros}.`;
+  if (remainders === "") {
+    return `Pour${NO_BREAK}0, il n\u2019y a rien à diviser${NARROW}: ` +
+      `sur huit chiffres, il s\u2019écrit${NO_BREAK}${zeros}.`;
+  }
   const read = `On lit les restes du dernier au premier${NARROW}: ${remainders}`;
   if (zeros === "") return `${read}.`;
-  return `${read}${NARROW}; avec ${zeros} devant, on a huit chiffres${NARROW}: ${zeros}${remainders}.`;
+  return `${read}${NARROW}; avec${NO_BREAK}${zeros} devant, on obtient huit chiffres${NARROW}: ${zeros}${remainders}.`;
 }

@@ -17,7 +17,10 @@ const NO_BREAK = "\u00a0";
 // 8"; for 0, a line that says it takes none.
 export function sumLine(value) {
   const taken = PLACES.filter((place) => (value & place) !== 0);
-  if (taken.length === 0) return `0 ne contient aucune valeur de position${NARROW}: ses huit chiffres sont des 0.`;
+  if (taken.length === 0) {
+    return `Pour${NO_BREAK}0, on ne soustrait aucune valeur de position${NARROW}: ` +
+      `ses huit chiffres sont des${NO_BREAK}0.`;
+  }
   return `${value} = ${taken.join(" + ")}`;
 }
 

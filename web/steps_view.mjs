@@ -91,7 +91,8 @@ export function createSteps(section, opener, { back, moved }) {
         divisionTable.append(row);
       }
       // The program's own digits, which the remainders give back.
-      readBack.textContent = `${readBackLine(value)} Ce sont les huit chiffres du programme\u202f: ${digits}.`;
+      const program = `Ce sont bien les huit chiffres donnés par le programme\u202f: ${digits}.`;
+      readBack.textContent = `${readBackLine(value)} ${program}`;
       showChosen();
       section.hidden = false;
       opener.hidden = false;

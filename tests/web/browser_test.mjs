@@ -482,7 +482,7 @@ const fits = (left, place) => `${left}\u00a0\u2265\u00a0${place}\u202f: oui`;
 const under = (left, place) => `${left}\u00a0<\u00a0${place}\u202f: non`;
 const none = (left) => (place) => [String(place), String(left), under(left, place), "0", String(left)];
 const divided = (number, quotient, remainder) => [`${number}\u00a0÷\u00a02`, String(quotient), String(remainder)];
-const program = (digits) => `Ce sont les huit chiffres du programme\u202f: ${digits}.`;
+const program = (digits) => `Ce sont bien les huit chiffres donnés par le programme\u202f: ${digits}.`;
 const STEPS = {
   "200": {
     digits: "11001000",
@@ -505,7 +505,8 @@ const STEPS = {
     sum: SUM_0,
     rows: [128, 64, 32, 16, 8, 4, 2, 1].map(none(0)),
     divisions: [],
-    readBack: `0 n\u2019a rien à diviser\u202f: avec huit zéros, on a 00000000. ${program("00000000")}`,
+    readBack: "Pour\u00a00, il n\u2019y a rien à diviser\u202f: " +
+      `sur huit chiffres, il s\u2019écrit\u00a000000000. ${program("00000000")}`,
   },
   "1": { digits: "00000001", sum: "1 = 1" },
   "5": {
@@ -513,7 +514,7 @@ const STEPS = {
     sum: SUM_5,
     divisions: [divided(5, 2, 1), divided(2, 1, 0), divided(1, 0, 1)],
     readBack: "On lit les restes du dernier au premier\u202f: 101\u202f; " +
-      `avec 00000 devant, on a huit chiffres\u202f: 00000101. ${program("00000101")}`,
+      `avec\u00a000000 devant, on obtient huit chiffres\u202f: 00000101. ${program("00000101")}`,
   },
   "127": { digits: "01111111", sum: "127 = 64 + 32 + 16 + 8 + 4 + 2 + 1" },
   "128": { digits: "10000000", sum: "128 = 128" },
@@ -1058,7 +1059,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
       const { page } = await open();
       try {
         assert.equal(await page.$eval("html", (html) => html.lang), "fr");
-        assert.equal(await page.title(), "dec2bin : un nombre décimal de 0 à 255 en binaire");
+        assert.equal(await page.title(), "dec2bin\u202f: un nombre décimal de\u00a00\u00a0à\u00a0255 en binaire");
         assert.equal(await focused(page), "line");
       } finally {
         await page.close();
@@ -1090,7 +1091,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
       },
       ...(browserName === "Chromium" && {
         "JavaScript turned off": {
-          page: "Cette page a besoin de JavaScript pour faire tourner dec2bin.",
+          page: "Cette page a besoin de JavaScript pour faire fonctionner dec2bin.",
           prepare: (page) => page.setJavaScriptEnabled(false),
         },
       }),

@@ -46,6 +46,7 @@ test("the remainders read from the last, after the zeros that make eight digits,
   }
   assert.equal(readBackLine(200), "On lit les restes du dernier au premier\u202f: 11001000.");
   assert.equal(readBackLine(5), "On lit les restes du dernier au premier\u202f: 101\u202f; " +
-    "avec 00000 devant, on a huit chiffres\u202f: 00000101.");
-  assert.equal(readBackLine(0), "0 n\u2019a rien à diviser\u202f: avec huit zéros, on a 00000000.");
+    "avec\u00a000000 devant, on obtient huit chiffres\u202f: 00000101.");
+  assert.equal(readBackLine(0), "Pour\u00a00, il n\u2019y a rien à diviser\u202f: " +
+    "sur huit chiffres, il s\u2019écrit\u00a000000000.");
 });

@@ -29,7 +29,7 @@ const ENDS = [
   ...[1, 2, 255].map((status) => [
     `the program's end with a status of ${status}`,
     (lines) => lines.ended(status),
-    `Programme terminé sur une erreur (code\u00a0${status}).`,
+    `Programme terminé avec une erreur (code\u00a0${status}).`,
   ]),
   ["Ctrl-C", (lines) => lines.interrupted, "Programme interrompu."],
   [
@@ -62,7 +62,7 @@ test("the lines that start no run, what to type, and the word that the steps are
     const lines = pageLines(touchScreen);
     assert.equal(lines.notLoaded(new Error("404")), notLoaded("404"));
     assert.equal(lines.notLoaded(new Error("404")), "dec2bin n\u2019a pas pu être chargé (404).");
-    assert.equal(lines.noWebAssembly, "Ce navigateur ne sait pas exécuter WebAssembly, dont dec2bin a besoin.");
+    assert.equal(lines.noWebAssembly, "Ce navigateur ne prend pas en charge WebAssembly, dont dec2bin a besoin.");
     assert.equal(lines.hint, hint);
     assert.equal(lines.stepsShown, stepsShown);
   }
@@ -72,7 +72,7 @@ test("the lines that start no run, what to type, and the word that the steps are
 // French typography: no plain space before a colon, a semicolon, a
 // question or exclamation mark (a narrow no-break space, which never lets
 // the sign wrap to a line of its own), no typewriter apostrophe, "0 à 255"
-// on one line, and a status code with the word before it.
+// on one line, and each number kept with the word before it.
 // An error's message is the browser's, and stays as it comes.
 test("the page's own lines follow French typography", () => {
   const message = new Error("x");
@@ -84,7 +84,7 @@ test("the page's own lines follow French typography", () => {
     for (const line of all) {
       assert.doesNotMatch(line, /[ \u00a0][:;?!]|[^\s\u202f][:;?!]/, `${line}: the space before a sign`);
       assert.doesNotMatch(line, /'/, `${line}: a typewriter apostrophe`);
-      assert.doesNotMatch(line, /0 à|à 255|code \d/, `${line}: a number apart from its word`);
+      assert.doesNotMatch(line, /\p{L} \d|\d à/u, `${line}: a number apart from its word`);
     }
   }
 });

@@ -435,7 +435,7 @@ async function stepsInTree(page) {
 // `checked` the method checked.
 const METHOD_NAMES = {
   places: "Soustraire les valeurs de position, comme le programme",
-  divisions: "Diviser par 2, encore et encore",
+  divisions: "Diviser par\u00a02 plusieurs fois de suite",
 };
 const radiosOf = (checked) =>
   Object.entries(METHOD_NAMES).map(([method, name]) => ({
@@ -498,10 +498,11 @@ test("at every width, in every state of a run, by both methods: axe-core finds n
           radios: radiosOf("places"),
           tables: [
             "Les huit chiffres et leurs valeurs de position",
-            "Pour chaque valeur de position, de 128 à\u00a01\u202f: si elle tient dans le nombre restant, le chiffre " +
-              "est 1 et on la soustrait\u202f; sinon, le chiffre est\u00a00.",
+            "Pour chaque valeur de position, de\u00a0128 à\u00a01\u202f: si elle ne dépasse pas le nombre restant, " +
+              "le chiffre est\u00a01 et on la soustrait\u202f; sinon, le chiffre est\u00a00.",
           ],
-          rowHeaders: ["Valeur de position", "Puissance de 2", "Chiffre", "128", "64", "32", "16", "8", "4", "2", "1"],
+          rowHeaders: ["Valeur de position", "Puissance de\u00a02", "Chiffre",
+            ...["128", "64", "32", "16", "8", "4", "2", "1"]],
           columnHeaders: [
             ...["128", "64", "32", "16", "8", "4", "2", "1"],
             ...["Valeur de position", "Nombre restant", "Comparaison", "Chiffre", "Nombre restant ensuite"],
@@ -515,7 +516,7 @@ test("at every width, in every state of a run, by both methods: axe-core finds n
       await page.click("#methods input[value=divisions]");
       await check("at the wait, with the steps by divisions", {
         shows: ["On lit les restes du dernier au premier\u202f: 11001000. " +
-          "Ce sont les huit chiffres du programme\u202f: 11001000."],
+          "Ce sont bien les huit chiffres donnés par le programme\u202f: 11001000."],
         atLeast: { "11001000": 7 },
       });
       assert.deepEqual(
@@ -525,8 +526,8 @@ test("at every width, in every state of a run, by both methods: axe-core finds n
           groups: ["Méthode", "Tableau des divisions par 2"],
           radios: radiosOf("divisions"),
           tables: [
-            "On divise le nombre par 2, puis chaque quotient par 2, jusqu\u2019à un quotient de\u00a00, et on note " +
-              "chaque reste.",
+            "On divise le nombre par\u00a02, puis chaque quotient par\u00a02, " +
+              "jusqu\u2019à obtenir un quotient de\u00a00, et on note chaque reste.",
           ],
           rowHeaders: [200, 100, 50, 25, 12, 6, 3, 1].map((number) => `${number}\u00a0÷\u00a02`),
           columnHeaders: ["Division", "Quotient", "Reste"],
@@ -582,7 +583,7 @@ test("before the page's script runs, and with no script: the page's grey line, r
     const noScript = await context.newPage();
     await noScript.setJavaScriptEnabled(false);
     await noScript.goto(shared.server.origin + "/");
-    const said = "Cette page a besoin de JavaScript pour faire tourner dec2bin.";
+    const said = "Cette page a besoin de JavaScript pour faire fonctionner dec2bin.";
     const without = await contrasts(noScript);
     assert.deepEqual([without.measured, without.low], [[said], []]);
     assert.ok((await heardInTree(noScript)).outside.includes(said), "its word that it needs scripts is not heard");

@@ -43,5 +43,6 @@ test("each number's sum adds up to it, with the place values of its 1 digits, la
   }
   assert.equal(sumLine(200), "200 = 128 + 64 + 8");
   assert.equal(sumLine(1), "1 = 1");
-  assert.equal(sumLine(0), "0 ne contient aucune valeur de position\u202f: ses huit chiffres sont des 0.");
+  assert.equal(sumLine(0), "Pour\u00a00, on ne soustrait aucune valeur de position\u202f: " +
+    "ses huit chiffres sont des\u00a00.");
 });

@@ -21,14 +21,14 @@ export const INTERRUPTED = `Programme interrompu. ${AGAIN}`;
 export const SUM_200 = "200 = 128 + 64 + 8";
 export const SUM_5 = "5 = 4 + 1";
 export const SUM_255 = "255 = 128 + 64 + 32 + 16 + 8 + 4 + 2 + 1";
-export const SUM_0 = "0 ne contient aucune valeur de position\u202f: ses huit chiffres sont des 0.";
-export const STEPS_SHOWN = "Les étapes du calcul sont affichées\u202f: touche Tab pour y aller.";
-export const STEPS_SHOWN_BY_TAP = "Les étapes du calcul sont affichées\u202f: bouton Voir les étapes.";
+export const SUM_0 = "Pour\u00a00, on ne soustrait aucune valeur de position\u202f: ses huit chiffres sont des\u00a00.";
+export const STEPS_SHOWN = "Les étapes du calcul sont affichées\u202f: appuyez sur Tab pour y aller.";
+export const STEPS_SHOWN_BY_TAP = "Les étapes du calcul sont affichées\u202f: touchez le bouton Voir les étapes.";
 // The steps' heading, for the number the program read.
 export const stepsHeading = (value) => `D\u2019où viennent les huit chiffres binaires de\u00a0${value}\u202f?`;
 // What to type, below the console while the program asks for the number.
-export const HINT = "Tapez un nombre entier de 0\u00a0à\u00a0255, puis appuyez sur Entrée.";
-export const HINT_BY_TAP = "Tapez un nombre entier de 0\u00a0à\u00a0255, puis touchez Entrée.";
+export const HINT = "Tapez un nombre entier de\u00a00\u00a0à\u00a0255, puis appuyez sur Entrée.";
+export const HINT_BY_TAP = "Tapez un nombre entier de\u00a00\u00a0à\u00a0255, puis touchez Entrée.";
 // The page's line when the program could not be loaded.
 export const notLoaded = (message) => `dec2bin n\u2019a pas pu être chargé (${message}).`;
 
