@@ -27,7 +27,7 @@ HEADINGS = [
     ("SYNOPSIS", "SYNOPSIS"),
     ("DESCRIPTION", "DESCRIPTION"),
     ("Reading the number", "Lecture du nombre"),
-    ("Waiting for a key", "Attente d'une touche"),
+    ("Waiting for a key", "Attente d\u2019une touche"),
     ("EXIT STATUS", "CODE DE RETOUR"),
     ("EXAMPLES", "EXEMPLES"),
     ("SEE ALSO", "VOIR AUSSI"),
