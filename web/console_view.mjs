@@ -118,7 +118,8 @@ export function createConsoleView(element, lastInView, marked = () => "") {
       const rest = pieces.pop();
       for (const piece of pieces) {
         append(lastLine, kind, `${piece}\n`);
-        const className = kind === "output" && lastLine.childElementCount === 0 ? marked(lastLine.textContent.slice(0, -1)) : "";
+        const whole = kind === "output" && lastLine.childElementCount === 0;
+        const className = whole ? marked(lastLine.textContent.slice(0, -1)) : "";
         if (className) {
           const line = document.createElement("span");
           line.className = className;

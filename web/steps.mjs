@@ -36,7 +36,9 @@ export function stepRows(value) {
     return [
       String(place),
       String(before),
-      fits ? `${before}${NO_BREAK}\u2265${NO_BREAK}${place}${NARROW}: oui` : `${before}${NO_BREAK}<${NO_BREAK}${place}${NARROW}: non`,
+      fits
+        ? `${before}${NO_BREAK}\u2265${NO_BREAK}${place}${NARROW}: oui`
+        : `${before}${NO_BREAK}<${NO_BREAK}${place}${NARROW}: non`,
       fits ? "1" : "0",
       String(left),
     ];

@@ -25,7 +25,8 @@ test("each number's steps give its eight digits, and take its value away to 0", 
       assert.equal(before, String(left), `${value}, ${place}: what is left before`);
       const taken = digit === "1" ? Number(place) : 0;
       assert.equal(after, String(left - taken), `${value}, ${place}: what is left after`);
-      const comparison = digit === "1" ? `${left}\u00a0\u2265\u00a0${place}\u202f: oui` : `${left}\u00a0<\u00a0${place}\u202f: non`;
+      const comparison =
+        digit === "1" ? `${left}\u00a0\u2265\u00a0${place}\u202f: oui` : `${left}\u00a0<\u00a0${place}\u202f: non`;
       assert.equal(fits, comparison);
       left -= taken;
     }
