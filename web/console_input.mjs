@@ -86,7 +86,13 @@ export function followInput(view, host, { touchScreen, enter }) {
     input.setSelectionRange(input.value.length, input.value.length);
   });
   document.getElementById("console").addEventListener("pointerup", (event) => {
-    if (event.pointerType === "touch" || event.pointerType === "pen") host.tap();
+    if (event.pointerType !== "touch" && event.pointerType !== "pen") return;
+    if (!host.tap()) return;
+    // A second tap soon after the one that ended the wait, which starts the
+    // next run, is a double tap to the browser, which selects a word: the
+    // number typed next needs the focus all the same.
+    document.getSelection()?.removeAllRanges();
+    input.focus({ preventScroll: true });
   });
 
   if (touchScreen) {

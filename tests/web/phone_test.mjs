@@ -27,6 +27,7 @@ import {
   options,
   screen,
   sharedBrowsers,
+  sleep,
   testHomeLeftAlone,
   transcript,
   typedLine,
@@ -109,6 +110,27 @@ test("a tap ends the wait and starts the next run; a tap at the prompt brings th
     assert.deepEqual(await transcript(page), [...RUN_OF_200, ENDED_BY_TAP, PROMPT].map(heard));
     assert.deepEqual(await screen(page), [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_BY_TAP, "", PROMPT]);
     assert.equal(await focused(page), "line");
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test("a double tap that ends the wait and starts the next run leaves the input focused", async () => {
+  const { page, errors } = await open();
+  try {
+    await page.keyboard.type("200\n");
+    await waitForLastLine(page, WAIT);
+    // Twice on a word, soon enough for the browser to take it as a double
+    // tap, which selects the word.
+    const box = await (await page.$("#console-lines")).boundingBox();
+    await page.touchscreen.tap(box.x + 40, box.y + 10);
+    await sleep(150);
+    await page.touchscreen.tap(box.x + 40, box.y + 10);
+    await waitForLastLine(page, PROMPT);
+    await settled(page);
+    assert.equal(await focused(page), "line", "the next run's input has no focus");
+    assert.equal(await page.evaluate(() => document.getSelection().toString()), "");
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
