@@ -70,7 +70,12 @@ export function followInput(view, host, { touchScreen, enter }) {
     const nowhere = target === document.body || target === document.documentElement;
     const key = keyOf(event, { waitingForAKey: host.waitsForAKey(), selected: selected() });
     if (key === "browser") return;
-    const programs = (key === "text" && event.key !== " ") || key === "Interrupt" || key === "EndOfInput";
+    // Enter, Backspace, and Escape at a wait do nothing on a choice, a
+    // heading or a box that scrolls, but press a button or a link.
+    const editing =
+      (key === "Enter" || event.key === "Backspace" || (key === "Key" && event.key === "Escape")) &&
+      !target.closest?.("button, a");
+    const programs = (key === "text" && event.key !== " ") || key === "Interrupt" || key === "EndOfInput" || editing;
     if (!programs && !(nowhere && (host.waitsForAKey() || (key !== "Key" && event.key !== " ")))) return;
     input.focus({ preventScroll: true });
     view.keepInView("end");

@@ -764,6 +764,31 @@ for (const browserName of ["Chromium", "Firefox"]) {
         screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", PROMPT, "57", HEADING, "00111001",
           WAIT],
       },
+      // Enter and Backspace, which a choice leaves alone, edit the line.
+      "after a click on a method, at the prompt, Backspace and Enter": {
+        async act(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await nextRun(page);
+          await page.keyboard.type("64");
+          await onAMethod(page);
+          await page.keyboard.press("Backspace");
+          assert.equal(await typedLine(page), "6");
+          await page.keyboard.press("Enter");
+          await waitForLastRow(page, WAIT);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED, "", PROMPT, "6", HEADING, "00000110", WAIT],
+      },
+      "after the way to the steps, at the wait, Enter": {
+        async act(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await page.click("#to-steps");
+          await page.keyboard.press("Enter");
+          await waitForLastRow(page, ENDED);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED],
+      },
     };
     for (const [where, { viewport, act, screen: expected }] of Object.entries(afterAClick)) {
       test(`${where} reaches the program`, async () => {
