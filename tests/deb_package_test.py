@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The Debian package, built from this build tree, as Debian would take it:
 the program in it runs, needs only the C library and is hardened; its
-metadata, manual page and changelog are right, and lintian finds nothing
-to warn about. A plain install leaves the Debian-only files out.
+metadata, manual pages and changelog are right, man shows the French page
+to a French-speaking reader, and lintian finds nothing to warn about. A
+plain install leaves the Debian-only files out.
 
     deb_package_test.py --cmake CMAKE --cpack CPACK --build-dir BUILD_DIR
                         --version VERSION --release-date DATE [unittest arguments]
@@ -22,6 +23,22 @@ from harness.program import parse, run_tests
 from harness.texts import HEADING, PROMPT
 
 options = None
+
+# Each manual page in the package, by the language that man looks it up
+# for: where it is, the name of its NAME section, the beginning of its one
+# line there, and the sections every page has.
+PAGES = {
+    "en": ("usr/share/man/man1/dec2bin.1.gz", "NAME", "dec2bin - convert a number",
+           ("EXIT STATUS", "SEE ALSO", "REPORTING BUGS", "AUTHORS", "COPYRIGHT")),
+    "fr": ("usr/share/man/fr/man1/dec2bin.1.gz", "NOM", "dec2bin - convertir un nombre de 0 à 255",
+           ("CODE DE RETOUR", "VOIR AUSSI", "SIGNALER DES BOGUES", "AUTEURS", "COPYRIGHT")),
+}
+
+# The locales of every French-speaking country that the C library knows,
+# whose readers man gives the French page, and one without a page of its
+# own, whose readers get the English one.
+LOCALES = [("fr_FR", "fr"), ("fr_BE", "fr"), ("fr_CA", "fr"), ("fr_CH", "fr"), ("fr_LU", "fr"),
+           ("de_DE", "en")]
 
 
 def output(*command, **arguments):
@@ -69,21 +86,54 @@ class DebianPackage(unittest.TestCase):
                                capture_output=True, text=True)
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
-    def test_manual_page_is_clean(self):
-        page = gzip.decompress((self.root / "usr/share/man/man1/dec2bin.1.gz").read_bytes())
-        for linter in (["groff", "-ww", "-z", "-man"], ["mandoc", "-T", "lint"]):
-            with self.subTest(linter[0]):
-                lint = subprocess.run(linter, input=page, capture_output=True)
-                self.assertEqual((lint.returncode, lint.stderr + lint.stdout), (0, b""))
-        shown = subprocess.run(["man", "-l", "-"], input=page, capture_output=True, check=True,
-                               env={"MANPAGER": "cat", "MANWIDTH": "80", "PATH": os.environ["PATH"]})
-        text = shown.stdout.decode()
-        name = text.split("\nNAME\n", 1)[1].split("\n\n", 1)[0]
-        self.assertEqual(len(name.splitlines()), 1, f"the NAME line is broken: {name!r}")
-        for section in ("EXIT STATUS", "SEE ALSO", "REPORTING BUGS", "AUTHORS", "COPYRIGHT"):
-            self.assertIn(f"\n{section}\n", text)
-        self.assertIn(f"dec2bin {options.version}", text)
-        self.assertIn(options.release_date, text)
+    def test_manual_pages_are_clean(self):
+        for language, (path, name_section, name_line, sections) in PAGES.items():
+            page = gzip.decompress((self.root / path).read_bytes())
+            # -k: the French page is in UTF-8, which preconv reads for groff.
+            for linter in (["groff", "-k", "-ww", "-z", "-man"], ["mandoc", "-T", "lint"]):
+                with self.subTest(language, linter=linter[0]):
+                    lint = subprocess.run(linter, input=page, capture_output=True)
+                    self.assertEqual((lint.returncode, lint.stderr + lint.stdout), (0, b""))
+            with self.subTest(language):
+                text = self.shown(["-l", "-"], {"LC_ALL": "C.UTF-8"}, page)
+                name = text.split(f"\n{name_section}\n", 1)[1].split("\n\n", 1)[0]
+                self.assertEqual(len(name.splitlines()), 1, f"the NAME line is broken: {name!r}")
+                self.assertTrue(name.strip().startswith(name_line), name)
+                for section in sections:
+                    self.assertIn(f"\n{section}\n", text)
+                self.assertIn(f"dec2bin {options.version}", text)
+                self.assertIn(options.release_date, text)
+
+    def test_man_shows_french_speakers_the_french_page(self):
+        # As an installed package's pages, from where the package puts them,
+        # under locales made for the test; and as `man -L fr` asks for it.
+        locales = pathlib.Path(self.work.name) / "locales"
+        locales.mkdir()
+        makers = [subprocess.Popen(["localedef", "-i", locale, "-f", "UTF-8",
+                                    locales / f"{locale}.UTF-8"], text=True,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                  for locale, _ in LOCALES]
+        for maker in makers:
+            said = maker.communicate()[0]
+            self.assertEqual(maker.returncode, 0, said)
+        cases = [({"LANG": f"{locale}.UTF-8", "LOCPATH": str(locales)}, [], language)
+                 for locale, language in LOCALES]
+        cases += [({"LC_ALL": "C.UTF-8"}, ["-L", "fr"], "fr"), ({"LC_ALL": "C.UTF-8"}, [], "en")]
+        for environment, arguments, language in cases:
+            with self.subTest(environment=environment, arguments=arguments):
+                text = self.shown([*arguments, "dec2bin"],
+                                  {**environment, "MANPATH": str(self.root / "usr/share/man")})
+                _, name_section, name_line, _ = PAGES[language]
+                self.assertIn(f"\n{name_section}\n       {name_line}", text)
+
+    def shown(self, arguments, environment, page=None):
+        """What man shows, as a terminal of 80 columns gets it, with nothing
+        on its standard error."""
+        shown = subprocess.run(["man", *arguments], input=page, capture_output=True, check=True,
+                               env={"MANPAGER": "cat", "MANWIDTH": "80", "PATH": os.environ["PATH"],
+                                    **environment})
+        self.assertEqual(shown.stderr, b"")
+        return shown.stdout.decode()
 
     def test_changelog_agrees_with_the_version_and_date(self):
         changelog = gzip.decompress(
@@ -103,13 +153,14 @@ class DebianPackage(unittest.TestCase):
 
 
 class PlainInstall(unittest.TestCase):
-    def test_installs_the_program_and_its_manual_page_only(self):
+    def test_installs_the_program_and_its_manual_pages_only(self):
         with tempfile.TemporaryDirectory() as prefix:
             subprocess.run([options.cmake, "--install", options.build_dir, "--prefix", prefix],
                            capture_output=True, check=True)
             installed = sorted(str(path.relative_to(prefix))
                                for path in pathlib.Path(prefix).rglob("*") if path.is_file())
-        self.assertEqual(installed, ["bin/dec2bin", "share/man/man1/dec2bin.1.gz"])
+        self.assertEqual(installed, ["bin/dec2bin", "share/man/fr/man1/dec2bin.1.gz",
+                                     "share/man/man1/dec2bin.1.gz"])
 
 
 if __name__ == "__main__":

@@ -76,6 +76,12 @@ if(python)
     add_test(NAME signal_safety
         COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/signal_safety_test.py
                 --nm ${CMAKE_NM} --object $<TARGET_OBJECTS:dec2bin_wait>)
+    # The French manual page, which most of the program's users read, says
+    # what the English one says.
+    add_test(NAME man_pages
+        COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/man_pages_test.py
+                --english ${PROJECT_BINARY_DIR}/packaging/dec2bin.1
+                --french ${PROJECT_BINARY_DIR}/packaging/dec2bin.fr.1)
 endif()
 
 # The Debian package is what a release ships, and is checked as Debian would
@@ -91,6 +97,11 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT DEC2BIN_SANITIZERS)
     need_program(LINTIAN lintian lintian)
     need_program(HARDENING_CHECK devscripts hardening-check)
     need_program(STRIP_NONDETERMINISM strip-nondeterminism strip-nondeterminism)
+    # The sources of the locales under which man must show the French page.
+    find_file(FRENCH_LOCALE_SOURCE fr_FR PATHS /usr/share/i18n/locales NO_DEFAULT_PATH)
+    if(NOT FRENCH_LOCALE_SOURCE)
+        list(APPEND missing_packages locales)
+    endif()
     if(python)
         add_test(NAME deb_package
             COMMAND ${python} ${CMAKE_CURRENT_SOURCE_DIR}/deb_package_test.py

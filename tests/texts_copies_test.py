@@ -33,8 +33,10 @@ COPIES = {
     "README.md": {"prompt": 1, "heading": 1, "refusal": 1, "wait line": 2},
     # Its description, the wait, and its examples at a terminal and through a pipe.
     "packaging/dec2bin.1.in": {"prompt": 3, "heading": 3, "refusal": 1, "wait line": 2},
-    # The Windows zip's text.
-    "packaging/README.txt.in": {"refusal": 1},
+    # The same, in the French manual page.
+    "packaging/dec2bin.fr.1.in": {"prompt": 3, "heading": 3, "refusal": 1, "wait line": 2},
+    # The Windows zip's text, in French, then in English.
+    "packaging/README.txt.in": {"refusal": 2},
 }
 
 # Folders of the source tree that hold no copy of the sources' own.

@@ -51,9 +51,9 @@ add_custom_target(web_test_tools ALL DEPENDS ${tools_installed})
 
 # The page's modules that need no browser, under Node alone, each over its
 # whole range: the console's line discipline; the keys; the page's own
-# lines; the steps of every answer; the transcript's lines; what a voice
-# says of each line.
-foreach(module console_host keys page_lines steps transcript_lines speech)
+# lines; the steps of every answer, by both methods; the transcript's lines;
+# what a voice says of each line.
+foreach(module console_host keys page_lines steps divisions transcript_lines speech)
     add_test(NAME ${module} COMMAND ${NODE} ${web_tests}/${module}_test.mjs)
     set_tests_properties(${module} PROPERTIES ENVIRONMENT NODE_PATH=${tools}/node_modules TIMEOUT 300)
 endforeach()

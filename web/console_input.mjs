@@ -52,24 +52,33 @@ export function followInput(view, host, { touchScreen, enter }) {
   });
 
   // A key typed where no field has the focus, after a click in the steps
-  // or beside the console, or on the way to the steps, is the program's all
-  // the same: the input takes the focus, and the key. A key that types, and
-  // Ctrl-C and Ctrl-D, are the program's from anywhere; the keys that
-  // scroll the page, or press a control, stay the page's, but at a wait
-  // where nothing has the focus, where they are keys like any other. A modifier alone leaves the focus
-  // where it is: the Shift of a Shift-Tab, pressed first, would take it to
-  // the input, and Shift-Tab out of the page from there.
+  // or beside the console, or on the way to the steps, or on a method's
+  // choice in the steps, is the program's all the same: the input takes
+  // the focus, and the key. A key that types, and Ctrl-C and Ctrl-D, are
+  // the program's from anywhere; the keys that scroll the page, press a
+  // control or move between choices stay the page's, but at a wait where
+  // nothing has the focus, where they are keys like any other. A modifier
+  // alone leaves the focus where it is: the Shift of a Shift-Tab, pressed
+  // first, would take it to the input, and Shift-Tab out of the page from
+  // there. The console's end comes at the window's bottom, its last lines
+  // above it: from the steps below the console, brought to the nearest
+  // edge, the top, it would leave the line typed out of sight, just above.
   document.addEventListener("keydown", (event) => {
     const { target } = event;
-    if (target === input || target.matches?.("input, textarea, select, [contenteditable]")) return;
+    if (target === input || target.matches?.("input:not([type=radio]), textarea, select, [contenteditable]")) return;
     if (MODIFIERS.has(event.key)) return;
     const nowhere = target === document.body || target === document.documentElement;
     const key = keyOf(event, { waitingForAKey: host.waitsForAKey(), selected: selected() });
     if (key === "browser") return;
-    const programs = (key === "text" && event.key !== " ") || key === "Interrupt" || key === "EndOfInput";
+    // Enter, Backspace, and Escape at a wait do nothing on a choice, a
+    // heading or a box that scrolls, but press a button or a link.
+    const editing =
+      (key === "Enter" || event.key === "Backspace" || (key === "Key" && event.key === "Escape")) &&
+      !target.closest?.("button, a");
+    const programs = (key === "text" && event.key !== " ") || key === "Interrupt" || key === "EndOfInput" || editing;
     if (!programs && !(nowhere && (host.waitsForAKey() || (key !== "Key" && event.key !== " ")))) return;
     input.focus({ preventScroll: true });
-    view.keepInView();
+    view.keepInView("end");
     keyDown(event);
   });
 
@@ -82,7 +91,13 @@ export function followInput(view, host, { touchScreen, enter }) {
     input.setSelectionRange(input.value.length, input.value.length);
   });
   document.getElementById("console").addEventListener("pointerup", (event) => {
-    if (event.pointerType === "touch" || event.pointerType === "pen") host.tap();
+    if (event.pointerType !== "touch" && event.pointerType !== "pen") return;
+    if (!host.tap()) return;
+    // A second tap soon after the one that ended the wait, which starts the
+    // next run, is a double tap to the browser, which selects a word: the
+    // number typed next needs the focus all the same.
+    document.getSelection()?.removeAllRanges();
+    input.focus({ preventScroll: true });
   });
 
   if (touchScreen) {

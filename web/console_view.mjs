@@ -19,8 +19,10 @@ export const INPUT_NAMES = {
 };
 
 // The console in `element`; `keepInView()` scrolls `lastInView()`, what
-// comes last below the console, into view.
-export function createConsoleView(element, lastInView) {
+// comes last below the console, into view. Each line of the program's that
+// ends is marked with the class `marked(line)` names, if any: the answer
+// stands out so, its text the program's own.
+export function createConsoleView(element, lastInView, marked = () => "") {
   const lines = element.querySelector("#console-lines");
   const lastLine = element.querySelector("#console-line");
   const input = element.querySelector("#line");
@@ -47,6 +49,29 @@ export function createConsoleView(element, lastInView) {
     }
   }
 
+  // What comes below the console may need more room than the window
+  // leaves it, on a small screen with large text: the console's last
+  // complete line (the program's question, at its prompt) then comes back
+  // from above the window, as far as the line typed stays in view, and
+  // what comes below goes out of view first. `lastComplete` is that line's
+  // first piece, whose first character is measured: a line may be a paste
+  // of many rows.
+  let lastComplete = null;
+  function keepLastLineInView() {
+    if (lastComplete === null) return;
+    const text = lastComplete.nodeType === Node.TEXT_NODE ? lastComplete : lastComplete.firstChild;
+    const range = document.createRange();
+    range.setStart(text, 0);
+    range.setEnd(text, 1);
+    const start = range.getClientRects()[0];
+    const view = window.visualViewport ?? { offsetTop: 0, height: window.innerHeight };
+    if (!start || start.top >= view.offsetTop) return;
+    // In whole pixels, which is how a browser may scroll: the line's start
+    // rounded into view, and the line typed kept there.
+    const room = Math.floor(view.offsetTop + view.height - input.getBoundingClientRect().bottom);
+    if (room > 0) window.scrollBy(0, -Math.min(Math.ceil(view.offsetTop - start.top), room));
+  }
+
   // Once a frame, before it is drawn, whatever was written in between: the
   // page is laid out once, as it would be anyway. `block` is where it
   // goes in the window ("nearest" or "end"); "end" wins within a frame.
@@ -55,6 +80,7 @@ export function createConsoleView(element, lastInView) {
     if (keeping === null) {
       requestAnimationFrame(() => {
         lastInView().scrollIntoView({ block: keeping });
+        keepLastLineInView();
         keeping = null;
       });
     }
@@ -88,12 +114,24 @@ export function createConsoleView(element, lastInView) {
         loading.remove();
         loading = null;
       }
-      const lineEnd = text.lastIndexOf("\n");
-      if (lineEnd >= 0) {
-        append(lastLine, kind, text.slice(0, lineEnd + 1));
-        lines.append(...lastLine.childNodes);
+      const pieces = text.split("\n");
+      const rest = pieces.pop();
+      for (const piece of pieces) {
+        append(lastLine, kind, `${piece}\n`);
+        const whole = kind === "output" && lastLine.childElementCount === 0;
+        const className = whole ? marked(lastLine.textContent.slice(0, -1)) : "";
+        if (className) {
+          const line = document.createElement("span");
+          line.className = className;
+          line.append(...lastLine.childNodes);
+          lines.append(line);
+          lastComplete = line;
+        } else {
+          lastComplete = lastLine.firstChild;
+          lines.append(...lastLine.childNodes);
+        }
       }
-      append(lastLine, kind, text.slice(lineEnd + 1));
+      append(lastLine, kind, rest);
       keepInView();
     },
     // The line saying that the program is loading is no line of the

@@ -18,9 +18,12 @@ import { isAnswer } from "./transcript_lines.mjs";
 
 async function main() {
   const controls = document.getElementById("controls");
-  const view = createConsoleView(document.getElementById("console"), () =>
-    controls.checkVisibility() ? controls : view.input,
+  const view = createConsoleView(
+    document.getElementById("console"),
+    () => (controls.checkVisibility() ? controls : view.input),
+    (line) => (isAnswer(line) ? "answer" : ""),
   );
+  const hint = document.getElementById("hint");
 
   // The program runs to its prompt first, and the rest of the page comes
   // once it waits for the reader: the prompt shows the sooner. What the
@@ -60,11 +63,13 @@ async function main() {
       waiting();
       if (what === "key") transcript?.flush();
       view.asking(what);
+      hint.hidden = what !== "line";
     },
   });
   function setUpTheRest() {
     touchScreen = navigator.maxTouchPoints > 0;
     lines = pageLines(touchScreen);
+    hint.textContent = lines.hint;
     transcript = createTranscript(document.getElementById("transcript"));
     steps = createSteps(document.getElementById("steps"), document.getElementById("to-steps"), {
       // The console's last lines at the bottom of the window, as the reader

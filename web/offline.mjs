@@ -12,7 +12,7 @@ export function keepForOffline() {
     registered = true;
     document.removeEventListener("visibilitychange", registerIfHidden);
     navigator.serviceWorker?.register("service_worker.js").catch((error) => {
-      console.warn(`dec2bin ne sera pas disponible hors ligne : ${error.message}`);
+      console.warn(`dec2bin ne sera pas disponible hors ligne\u202f: ${error.message}`);
     });
   };
   function registerIfHidden() {

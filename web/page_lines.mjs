@@ -14,14 +14,20 @@ export function pageLines(touchScreen) {
   return {
     // The program returns 0 once it has done its work; anything else would
     // be its own report of a failure, kept for whoever looks into it.
-    ended: (status) => end(status === 0 ? "Programme terminé." : `Programme terminé sur une erreur (code ${status}).`),
+    ended: (status) =>
+      end(status === 0 ? "Programme terminé." : `Programme terminé avec une erreur (code\u00a0${status}).`),
     interrupted: end("Programme interrompu."),
     failed: (error) => end(`Programme arrêté par une erreur (${error.message}).`),
-    notLoaded: (error) => `dec2bin n'a pas pu être chargé (${error.message}).`,
-    noWebAssembly: "Ce navigateur ne sait pas exécuter WebAssembly, dont dec2bin a besoin.",
+    notLoaded: (error) => `dec2bin n\u2019a pas pu être chargé (${error.message}).`,
+    noWebAssembly: "Ce navigateur ne prend pas en charge WebAssembly, dont dec2bin a besoin.",
+    // What to type, below the console while the program asks for the
+    // number: its prompt is its own, and says otherwise.
+    hint: touchScreen
+      ? "Tapez un nombre entier de\u00a00\u00a0à\u00a0255, puis touchez Entrée."
+      : "Tapez un nombre entier de\u00a00\u00a0à\u00a0255, puis appuyez sur Entrée.",
     // Heard only, as the steps view appears beside or below the console.
     stepsShown: touchScreen
-      ? "Les étapes du calcul sont affichées : bouton Voir les étapes."
-      : "Les étapes du calcul sont affichées : touche Tab pour y aller.",
+      ? "Les étapes du calcul sont affichées\u202f: touchez le bouton Voir les étapes."
+      : "Les étapes du calcul sont affichées\u202f: appuyez sur Tab pour y aller.",
   };
 }

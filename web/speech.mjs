@@ -6,8 +6,8 @@
 //   takes a line break for a space. A full stop is what voices pause on,
 //   espeak-ng (Orca's voice, and NVDA's own) as the system's voices, and
 //   screen readers leave it unsaid. A line that ends a sentence or a clause
-//   already (".", "!", "?", "…", ":" or ";") keeps its own end: after
-//   "vaut:", espeak-ng pauses 210 ms, after a full stop 300;
+//   already (".", "!", "?", "…", ":" or ";") keeps its own end, on which
+//   voices pause too;
 // - an answer's eight digits apart, or "11001000" is read as eleven million
 //   one thousand;
 // - the sum of place values in words, "200 égale 128 plus 64 plus 8":

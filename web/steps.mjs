@@ -8,17 +8,25 @@
 
 export const PLACES = [128, 64, 32, 16, 8, 4, 2, 1];
 
+// The page's texts follow French typography: a narrow no-break space before
+// ":" and ";", a no-break space on each side of a comparison's sign.
+const NARROW = "\u202f";
+const NO_BREAK = "\u00a0";
+
 // The sum of place values that makes `value`, as a line: "200 = 128 + 64 +
 // 8"; for 0, a line that says it takes none.
 export function sumLine(value) {
   const taken = PLACES.filter((place) => (value & place) !== 0);
-  if (taken.length === 0) return "0 ne contient aucune valeur de position : ses huit chiffres sont des 0.";
+  if (taken.length === 0) {
+    return `Pour${NO_BREAK}0, on ne soustrait aucune valeur de position${NARROW}: ` +
+      `ses huit chiffres sont des${NO_BREAK}0.`;
+  }
   return `${value} = ${taken.join(" + ")}`;
 }
 
 // The steps from `value`, a row of texts to each place value: the place
-// value, the number left, whether the place value fits in it, the digit,
-// and the number left after.
+// value, the number left, its comparison with the place value and whether
+// the place value fits in it, the digit, and the number left after.
 export function stepRows(value) {
   let left = value;
   return PLACES.map((place) => {
@@ -28,7 +36,9 @@ export function stepRows(value) {
     return [
       String(place),
       String(before),
-      fits ? `oui : ${before}\u00a0\u2265\u00a0${place}` : `non : ${before}\u00a0<\u00a0${place}`,
+      fits
+        ? `${before}${NO_BREAK}\u2265${NO_BREAK}${place}${NARROW}: oui`
+        : `${before}${NO_BREAK}<${NO_BREAK}${place}${NARROW}: non`,
       fits ? "1" : "0",
       String(left),
     ];

@@ -22,19 +22,25 @@ import {
   ENDED,
   ENDED_AND_GOES_ON,
   HEADING,
+  HINT,
   INTERRUPTED,
   PROMPT,
   REFUSAL,
   STEPS_SHOWN,
+  SUM_0,
+  SUM_255,
+  SUM_5,
   WAIT,
   ctrl,
   heard,
   homeListing,
+  notLoaded,
   openAtPrompt,
   options,
   programOutput,
   screen,
   sharedBrowsers,
+  stepsHeading,
   transcript,
   typedLine,
   waitFor,
@@ -139,7 +145,8 @@ const LONG_NUMBER = "0".repeat(99_997) + "200";
 // Each case: what the user does on a freshly loaded page, once it shows the
 // prompt (or the line `until`), the whole console that it ends on, what of
 // it the program wrote (`output`, byte for byte), and the errors the
-// console shows, if any. `prepare` plants a fault.
+// console shows, if any. `prepare` plants a fault. In each, the answers,
+// the lines after the program's heading, stand out, and no other line.
 const cases = {
   "200 gives 11001000": {
     async act(page) {
@@ -172,6 +179,16 @@ const cases = {
       await waitForLastRow(page, WAIT);
     },
     screen: [PROMPT, "200", HEADING, "11001000", WAIT],
+  },
+  // Eight binary digits typed are the learner's line, not an answer: the
+  // program's answer alone is marked, though it reads the same.
+  "00000001 typed gives 00000001, and only the answer stands out": {
+    async act(page) {
+      await page.keyboard.type("00000001\n");
+      await waitForLastRow(page, WAIT);
+    },
+    screen: [PROMPT, "00000001", HEADING, "00000001", WAIT],
+    output: `${PROMPT}\n${HEADING}\n00000001\n${WAIT}`,
   },
   "256 is refused": {
     async act(page) {
@@ -224,8 +241,9 @@ const cases = {
       await page.keyboard.type("200\n");
       await waitForLastRow(page, WAIT);
       const { x, y } = await page.evaluate(() => {
-        const text = [...document.getElementById("console-lines").childNodes].find((node) =>
-          node.data?.includes("11001000"));
+        const texts = document.createTreeWalker(document.getElementById("console-lines"), NodeFilter.SHOW_TEXT);
+        let text = texts.nextNode();
+        while (!text.data.includes("11001000")) text = texts.nextNode();
         const range = document.createRange();
         range.setStart(text, text.data.indexOf("11001000"));
         range.setEnd(text, text.data.indexOf("11001000") + 8);
@@ -439,53 +457,98 @@ const cases = {
   // line to type.
   "a program that does not compile is said so": {
     prepare: failCompiling,
-    until: `dec2bin n'a pas pu être chargé (${NOT_COMPILED}).`,
+    until: notLoaded(NOT_COMPILED),
     async act(page) {
       assert.equal(await page.$eval("#line", (input) => input.checkVisibility()), false, "a line to type");
       await page.keyboard.type("200\n");
       await settled(page);
     },
-    screen: [`dec2bin n'a pas pu être chargé (${NOT_COMPILED}).`],
+    screen: [notLoaded(NOT_COMPILED)],
     errors: [new RegExp(NOT_COMPILED)],
   },
 };
 
-// What the steps show for each line typed: the answer's digits, the sum,
-// and for some the whole table, a row to each place value (the number left
-// before, whether the place value fits, the digit, what is left after);
-// null where the program refuses the line. The reading is the program's:
-// 0007 is 7, 12abc is 12. A refusal comes after an answer, whose steps it
-// takes away.
-const none = (left) => (place) => [String(place), String(left), `non : ${left} < ${place}`, "0", String(left)];
+// What the steps show for each line typed, by the program's method: the
+// answer's digits, the sum, and for some the whole table, a row to each
+// place value (the number left before, its comparison with the place
+// value, the digit, what is left after); and by divisions, for some, each
+// division's row (the division, its quotient and its remainder) and the
+// sentence that reads the remainders back. null where the program refuses
+// the line. The reading is the program's: 0007 is 7, 12abc is 12. A
+// refusal comes after an answer, whose steps it takes away. The texts are
+// in French typography: a no-break space on each side of a sign, a narrow
+// one before ":" and ";".
+const fits = (left, place) => `${left}\u00a0\u2265\u00a0${place}\u202f: oui`;
+const under = (left, place) => `${left}\u00a0<\u00a0${place}\u202f: non`;
+const none = (left) => (place) => [String(place), String(left), under(left, place), "0", String(left)];
+const divided = (number, quotient, remainder) => [`${number}\u00a0÷\u00a02`, String(quotient), String(remainder)];
+const program = (digits) => `Ce sont bien les huit chiffres donnés par le programme\u202f: ${digits}.`;
 const STEPS = {
   "200": {
     digits: "11001000",
     sum: "200 = 128 + 64 + 8",
     rows: [
-      ["128", "200", "oui : 200 \u2265 128", "1", "72"],
-      ["64", "72", "oui : 72 \u2265 64", "1", "8"],
-      ["32", "8", "non : 8 < 32", "0", "8"],
-      ["16", "8", "non : 8 < 16", "0", "8"],
-      ["8", "8", "oui : 8 \u2265 8", "1", "0"],
+      ["128", "200", fits(200, 128), "1", "72"],
+      ["64", "72", fits(72, 64), "1", "8"],
+      ["32", "8", under(8, 32), "0", "8"],
+      ["16", "8", under(8, 16), "0", "8"],
+      ["8", "8", fits(8, 8), "1", "0"],
       ...[4, 2, 1].map(none(0)),
     ],
+    divisions: [divided(200, 100, 0), divided(100, 50, 0), divided(50, 25, 0), divided(25, 12, 1), divided(12, 6, 0),
+      divided(6, 3, 0), divided(3, 1, 1), divided(1, 0, 1)],
+    readBack: `On lit les restes du dernier au premier\u202f: 11001000. ${program("11001000")}`,
   },
   "256": null,
   "0": {
     digits: "00000000",
-    sum: "0 ne contient aucune valeur de position : ses huit chiffres sont des 0.",
+    sum: SUM_0,
     rows: [128, 64, 32, 16, 8, 4, 2, 1].map(none(0)),
+    divisions: [],
+    readBack: "Pour\u00a00, il n\u2019y a rien à diviser\u202f: " +
+      `sur huit chiffres, il s\u2019écrit\u00a000000000. ${program("00000000")}`,
   },
   "1": { digits: "00000001", sum: "1 = 1" },
+  "5": {
+    digits: "00000101",
+    sum: SUM_5,
+    divisions: [divided(5, 2, 1), divided(2, 1, 0), divided(1, 0, 1)],
+    readBack: "On lit les restes du dernier au premier\u202f: 101\u202f; " +
+      `avec\u00a000000 devant, on obtient huit chiffres\u202f: 00000101. ${program("00000101")}`,
+  },
   "127": { digits: "01111111", sum: "127 = 64 + 32 + 16 + 8 + 4 + 2 + 1" },
   "128": { digits: "10000000", sum: "128 = 128" },
-  "255": { digits: "11111111", sum: "255 = 128 + 64 + 32 + 16 + 8 + 4 + 2 + 1" },
+  "255": {
+    digits: "11111111",
+    sum: SUM_255,
+    divisions: [divided(255, 127, 1), divided(127, 63, 1), divided(63, 31, 1), divided(31, 15, 1), divided(15, 7, 1),
+      divided(7, 3, 1), divided(3, 1, 1), divided(1, 0, 1)],
+    readBack: `On lit les restes du dernier au premier\u202f: 11111111. ${program("11111111")}`,
+  },
   "0007": { digits: "00000111", sum: "7 = 4 + 2 + 1" },
   "12abc": { digits: "00001100", sum: "12 = 8 + 4" },
 };
 
+// The method whose steps show, as its button is checked: "places" or
+// "divisions"; else what is checked and what shows.
+const shownMethod = (page) =>
+  page.evaluate(() => {
+    const checked = document.querySelector("#methods input:checked").value;
+    const shown = ["places", "divisions"].filter((method) => document.getElementById(`by-${method}`).checkVisibility());
+    return shown.length === 1 && shown[0] === checked ? checked : `${checked} checked, ${shown.join(" and ")} shown`;
+  });
+
+// The console's lines that stand out as answers, each with its line break.
+const markedLines = (page) => page.$$eval("#console .answer", (lines) => lines.map((line) => line.textContent));
+
 const url = () => shared.server.origin + "/";
-const focused = (page) => page.evaluate(() => document.activeElement.id);
+// The element that has the focus: its id, or a radio button's name and
+// value ("method-places").
+const focused = (page) =>
+  page.evaluate(() => {
+    const { activeElement: element } = document;
+    return element.type === "radio" ? `${element.name}-${element.value}` : element.id;
+  });
 
 // Whether the element `id` shows whole in the window, as it is now.
 const inView = (page, id) =>
@@ -542,6 +605,8 @@ for (const browserName of ["Chromium", "Firefox"]) {
           await act(page);
           assert.deepEqual(await screen(page), expected);
           if (output !== undefined) assert.equal(await programOutput(page), output);
+          const answers = expected.filter((_, i) => i > 0 && expected[i - 1].endsWith(HEADING));
+          assert.deepEqual(await markedLines(page), answers.map((answer) => `${answer}\n`), "the lines that stand out");
           if (first) {
             await page.screenshot({ path: path.join(options.scratch, `${browserName}.png`) });
             first = false;
@@ -621,9 +686,17 @@ for (const browserName of ["Chromium", "Firefox"]) {
       });
     }
 
-    // A click in the steps leaves the focus on the page's body, and the way
-    // to the steps on their heading; the key after either is the program's
-    // all the same.
+    // A click in the steps leaves the focus on the page's body, or on the
+    // method clicked, and the way to the steps on their heading; the key
+    // after any of them is the program's all the same, and the line typed
+    // comes into view. On a phone's width, the reader has gone down to the
+    // choice of a method, below the console.
+    const lineInView = (page) => waitFor(() => inView(page, "line"), () => "the line typed is out of sight");
+    const onAMethod = async (page) => {
+      await page.$eval("#methods", (methods) => methods.scrollIntoView({ block: "start" }));
+      await page.click('#methods input[value="divisions"]');
+      assert.equal(await focused(page), "method-divisions", "the click left the focus elsewhere");
+    };
     const afterAClick = {
       "after a click in the steps, at the prompt, a digit": {
         async act(page) {
@@ -660,20 +733,194 @@ for (const browserName of ["Chromium", "Firefox"]) {
         screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", PROMPT, "57", HEADING, "00111001",
           WAIT],
       },
+      "after a click on a method, at the prompt, a digit": {
+        viewport: { width: 390, height: 844 },
+        async act(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await nextRun(page);
+          await onAMethod(page);
+          await page.keyboard.type("5");
+          assert.equal(await typedLine(page), "5");
+          await lineInView(page);
+          await page.keyboard.press("Enter");
+          await waitForLastRow(page, WAIT);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED, "", PROMPT, "5", HEADING, "00000101", WAIT],
+      },
+      // The digit ends the wait, and is the next run's line's first.
+      "after a click on a method, at the wait, the next number": {
+        viewport: { width: 390, height: 844 },
+        async act(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await onAMethod(page);
+          await page.keyboard.type("5");
+          await waitForLastRow(page, PROMPT);
+          assert.equal(await typedLine(page), "5");
+          await page.keyboard.type("7\n");
+          await waitForLastRow(page, WAIT);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED_AND_GOES_ON, "", PROMPT, "57", HEADING, "00111001",
+          WAIT],
+      },
+      // Enter and Backspace, which a choice leaves alone, edit the line.
+      "after a click on a method, at the prompt, Backspace and Enter": {
+        async act(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await nextRun(page);
+          await page.keyboard.type("64");
+          await onAMethod(page);
+          await page.keyboard.press("Backspace");
+          assert.equal(await typedLine(page), "6");
+          await page.keyboard.press("Enter");
+          await waitForLastRow(page, WAIT);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED, "", PROMPT, "6", HEADING, "00000110", WAIT],
+      },
+      "after the way to the steps, at the wait, Enter": {
+        async act(page) {
+          await page.keyboard.type("200\n");
+          await waitForLastRow(page, WAIT);
+          await page.click("#to-steps");
+          await page.keyboard.press("Enter");
+          await waitForLastRow(page, ENDED);
+        },
+        screen: [PROMPT, "200", HEADING, "11001000", WAIT, ENDED],
+      },
     };
-    for (const [where, { act, screen: expected }] of Object.entries(afterAClick)) {
+    for (const [where, { viewport, act, screen: expected }] of Object.entries(afterAClick)) {
       test(`${where} reaches the program`, async () => {
-        const { page, errors } = await open();
+        const { page, errors } = await open({ prepare: viewport && ((page) => page.setViewport(viewport)) });
         try {
           await act(page);
           assert.deepEqual(await screen(page), expected);
           assert.equal(await focused(page), "line");
+          await lineInView(page);
           assert.deepEqual(errors, []);
         } finally {
           await page.close();
         }
       });
     }
+
+    // The page's own line that says what to type, below the console's last
+    // line, while the program asks for the number: at the prompt, as the
+    // line is typed and after a Ctrl-D that hands over part of it, not at
+    // the wait, nor between runs, and at the next prompt again.
+    test("what to type shows below the console while the program asks for the number, and only then", async () => {
+      const { page, errors } = await open();
+      try {
+        const hint = () =>
+          page.evaluate(() => {
+            const hint = document.getElementById("hint");
+            if (!hint.checkVisibility()) return "hidden";
+            const line = document.getElementById("line").getBoundingClientRect();
+            const below = hint.getBoundingClientRect().top >= line.bottom;
+            return `${hint.textContent}${below ? "" : " (not below the line typed)"}`;
+          });
+        const hintIs = (expected, where) =>
+          waitFor(async () => (await hint()) === expected, async () => `${where}: what to type is ${await hint()}`);
+        await hintIs(HINT, "at the prompt");
+        await page.keyboard.type("20");
+        await hintIs(HINT, "with a line typed");
+        await page.keyboard.type("0\n");
+        await waitForLastRow(page, WAIT);
+        await hintIs("hidden", "at the wait");
+        await page.keyboard.press("x");
+        await waitForLastRow(page, ENDED);
+        await hintIs("hidden", "between runs");
+        await page.keyboard.press("x");
+        await waitForLastRow(page, PROMPT);
+        await hintIs(HINT, "at the next prompt");
+        await page.keyboard.type("12");
+        await ctrl(page, "d");
+        await hintIs(HINT, "after 12 and Ctrl-D");
+        await ctrl(page, "d");
+        await waitForLastRow(page, WAIT);
+        await hintIs("hidden", "at the wait after 12");
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
+      }
+    });
+
+    // Beside the console, which is taller than the window, scrolled up to
+    // its first run as a reader reads it again: there the method is chosen
+    // by the keyboard (Tab to the choice, then the arrows, which go round),
+    // by the mouse (on a button, or on its words) and by touch. Each choice
+    // shows its steps in the other's place, and leaves the page and the
+    // buttons where they were. None is a key for the program, which still
+    // waits; a digit typed on the choice then is the first of the next
+    // run's line. The page loaded again shows the steps of the method whose
+    // button it checks.
+    test("the method is chosen by keyboard, mouse and touch, in place, and the program still waits", async () => {
+      const { page, errors } = await open({ prepare: (page) => page.setViewport({ width: 1280, height: 400 }) });
+      try {
+        for (const number of ["7", "5", "3"]) {
+          await page.keyboard.type(`${number}\n`);
+          await waitForLastRow(page, WAIT);
+          await nextRun(page);
+        }
+        await page.keyboard.type("200\n");
+        await waitForLastRow(page, WAIT);
+        await page.keyboard.press("Tab");
+        await page.keyboard.press("Enter");
+        await waitFor(async () => (await focused(page)) === "steps-heading",
+          () => "the steps' heading has not the focus");
+        // The reader scrolls up to the first run, as a mouse's wheel does.
+        await settled(page);
+        const endBelow = await page.evaluate(() => {
+          window.scrollTo(0, 0);
+          return document.getElementById("controls").getBoundingClientRect().top > window.innerHeight;
+        });
+        assert.ok(endBelow, "the console's end is not below the window");
+        const where = () =>
+          page.evaluate(() => [window.scrollY, document.getElementById("steps").scrollTop,
+            ...[...document.querySelectorAll("#methods input")].map((radio) => radio.getBoundingClientRect().top)]
+            .map(Math.round).join(", "));
+        const place = await where();
+        const chose = async (how, method, focus = `method-${method}`) => {
+          assert.equal(await shownMethod(page), method, how);
+          assert.equal(await focused(page), focus, `${how}: the focus`);
+          assert.equal(await where(), place, `${how}: the page or the choice moved`);
+        };
+
+        await page.keyboard.press("Tab");
+        await chose("Tab", "places");
+        for (const [key, method] of [["ArrowDown", "divisions"], ["ArrowUp", "places"], ["ArrowRight", "divisions"],
+          ["ArrowLeft", "places"], ["ArrowUp", "divisions"], ["ArrowDown", "places"]]) {
+          await page.keyboard.press(key);
+          await chose(key, method);
+        }
+        await page.click("label:has(> input[value=divisions])");
+        await chose("a click on the words", "divisions");
+        await page.click("#methods input[value=places]");
+        await chose("a click on the button", "places");
+        const box = await (await page.$("#methods input[value=divisions]")).boundingBox();
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        await chose("a tap", "divisions");
+
+        await settled(page);
+        assert.equal((await screen(page)).at(-1), WAIT, "a key reached the program");
+        await page.keyboard.type("5");
+        await waitForLastRow(page, PROMPT);
+        await page.keyboard.type("7\n");
+        await waitForLastRow(page, WAIT);
+        assert.deepEqual((await markedLines(page)).at(-1), "00111001\n");
+        assert.equal(await shownMethod(page), "divisions", "the next answer's method");
+
+        await page.reload({ waitUntil: "load" });
+        await waitForLastLine(page, PROMPT);
+        await page.keyboard.type("200\n");
+        await waitForLastRow(page, WAIT);
+        assert.match(await shownMethod(page), /^(places|divisions)$/, "after the page was loaded again");
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
+      }
+    });
 
     // Beside the console at 900 and 1280 px, below it at 390; in every one,
     // the way there shows with the answer, by the keyboard and by the mouse.
@@ -734,67 +981,110 @@ for (const browserName of ["Chromium", "Firefox"]) {
         });
     }
 
-    test("each answer shows how its digits came, from the program's answer; a refusal shows nothing", async () => {
-      const { page, errors } = await open();
-      try {
-        for (const [typed, expected] of Object.entries(STEPS)) {
-          await page.keyboard.type(`${typed}\n`);
-          await waitForLastLine(page, WAIT);
-          const shown = await page.evaluate(() => {
-            const text = (element) => element.textContent.replace(/\u00a0/g, " ");
-            const section = document.getElementById("steps");
-            return section.hidden ? null : {
-              digits: [...document.querySelectorAll("#steps-digits td")].map(text).join(""),
-              rows: [...document.querySelectorAll("#steps-table tbody tr")].map((row) => [...row.children].map(text)),
-              sum: text(document.getElementById("steps-sum")),
-            };
-          });
-          if (expected === null) {
-            assert.equal(shown, null, `${typed}: steps shown after a refusal`);
-            assert.equal(await page.$eval("#to-steps", (control) => control.hidden), true,
-              `${typed}: the way to the steps shows after a refusal`);
-          } else {
-            assert.equal(shown?.digits, expected.digits, typed);
-            assert.equal(shown.sum, expected.sum, typed);
-            assert.deepEqual(shown.rows.map((row) => row[0]), ["128", "64", "32", "16", "8", "4", "2", "1"]);
-            const digitColumn = shown.rows.map((row) => row[3]).join("");
-            assert.equal(digitColumn, expected.digits, `${typed}: digits of the steps`);
-            if (expected.rows) assert.deepEqual(shown.rows, expected.rows, typed);
-            // In the transcript, the sum follows the answer, and a word
-            // that the steps are shown.
-            const lines = await transcript(page);
-            assert.deepEqual(lines.slice(-4), [expected.digits, expected.sum, STEPS_SHOWN, WAIT].map(heard));
-            // The place values' columns, 128 to 1, all as wide, but one
-            // whose text would not fit in the others' width (128, in
-            // Firefox's wider font, where the steps are beside the console):
-            // that one no wider than its text and its borders need.
-            const wider = await page.$$eval("#steps-places tr:first-child th[scope=col]", (cells) => {
-              const width = (box) => box.getBoundingClientRect().width;
-              const share = Math.min(...cells.map(width));
-              return cells.flatMap((cell) => {
-                const text = document.createRange();
-                text.selectNodeContents(cell);
-                const { paddingLeft, paddingRight } = getComputedStyle(cell);
-                const needed = width(text) + parseFloat(paddingLeft) + parseFloat(paddingRight);
-                const tooWide = width(cell) - share >= 1 && width(cell) - needed > 2;
-                return tooWide ? [`${cell.textContent}: ${width(cell)} px`] : [];
-              });
+    // Each answer's steps by both methods, from the program's answer; the
+    // method the learner chose kept from one answer to the next: each
+    // answer shows the method chosen last, then the other is clicked,
+    // which the next answer shows in turn.
+    test("each answer shows how its digits came by both methods, the one chosen kept; a refusal shows nothing",
+      async () => {
+        const { page, errors } = await open();
+        const text = (element) => element.textContent;
+        // By the program's method: the heading, the digits and the table,
+        // the sum; the transcript; the place values' columns.
+        async function byPlaces(typed, expected) {
+          const shown = await page.evaluate(() => ({
+            heading: document.getElementById("steps-heading").textContent,
+            digits: [...document.querySelectorAll("#steps-digits td")].map((cell) => cell.textContent).join(""),
+            rows: [...document.querySelectorAll("#steps-table tbody tr")].map((row) =>
+              [...row.children].map((cell) => cell.textContent)),
+            sum: document.getElementById("steps-sum").textContent,
+          }));
+          assert.equal(shown.digits, expected.digits, typed);
+          assert.equal(shown.heading, stepsHeading(Number.parseInt(expected.digits, 2)), typed);
+          assert.equal(shown.sum, expected.sum, typed);
+          assert.deepEqual(shown.rows.map((row) => row[0]), ["128", "64", "32", "16", "8", "4", "2", "1"]);
+          const digitColumn = shown.rows.map((row) => row[3]).join("");
+          assert.equal(digitColumn, expected.digits, `${typed}: digits of the steps`);
+          if (expected.rows) assert.deepEqual(shown.rows, expected.rows, typed);
+          // In the transcript, the sum follows the answer, and a word
+          // that the steps are shown.
+          const lines = await transcript(page);
+          assert.deepEqual(lines.slice(-4), [expected.digits, expected.sum, STEPS_SHOWN, WAIT].map(heard));
+          // The place values' columns, 128 to 1, all as wide, but one
+          // whose text would not fit in the others' width (128, in
+          // Firefox's wider font, where the steps are beside the console):
+          // that one no wider than its text and its borders need.
+          const wider = await page.$$eval("#steps-places tr:first-child th[scope=col]", (cells) => {
+            const width = (box) => box.getBoundingClientRect().width;
+            const share = Math.min(...cells.map(width));
+            return cells.flatMap((cell) => {
+              const text = document.createRange();
+              text.selectNodeContents(cell);
+              const { paddingLeft, paddingRight } = getComputedStyle(cell);
+              const needed = width(text) + parseFloat(paddingLeft) + parseFloat(paddingRight);
+              const tooWide = width(cell) - share >= 1 && width(cell) - needed > 2;
+              return tooWide ? [`${cell.textContent}: ${width(cell)} px`] : [];
             });
-            assert.deepEqual(wider, [], `${typed}: columns wider than the others' ${wider}`);
-          }
-          await nextRun(page);
+          });
+          assert.deepEqual(wider, [], `${typed}: columns wider than the others' ${wider}`);
         }
-        assert.deepEqual(errors, []);
-      } finally {
-        await page.close();
-      }
-    });
+        // By divisions: from the number the program read down to a
+        // quotient of 0, each division taking the quotient before; the
+        // remainders read from the last, after the zeros that make eight,
+        // are the program's digits, which the sentence gives.
+        async function byDivisions(typed, expected, answer) {
+          const rows = await page.$$eval("#divisions-table tbody tr", (rows) =>
+            rows.map((row) => [...row.children].map((cell) => cell.textContent)));
+          const readBack = await page.$eval("#divisions-read", text);
+          const value = Number.parseInt(answer, 2);
+          const numbers = [value, ...rows.map((row) => Number(row[1]))].filter((number) => number > 0);
+          assert.deepEqual(rows.map((row) => row[0]), numbers.map((number) => `${number}\u00a0÷\u00a02`), typed);
+          if (rows.length > 0) assert.equal(rows.at(-1)[1], "0", `${typed}: the last quotient`);
+          const remainders = rows.map((row) => row[2]).reverse().join("");
+          assert.equal(remainders.padStart(8, "0"), answer, `${typed}: the remainders`);
+          assert.ok(readBack.endsWith(` ${program(answer)}`), `${typed}: ${readBack}`);
+          if (expected.divisions) assert.deepEqual(rows, expected.divisions, typed);
+          if (expected.readBack) assert.equal(readBack, expected.readBack, typed);
+        }
+
+        try {
+          let chosen = "places";
+          for (const [typed, expected] of Object.entries(STEPS)) {
+            await page.keyboard.type(`${typed}\n`);
+            await waitForLastLine(page, WAIT);
+            if (expected === null) {
+              assert.equal(await page.$eval("#steps", (section) => section.hidden), true,
+                `${typed}: steps shown after a refusal`);
+              assert.equal(await page.$eval("#to-steps", (control) => control.hidden), true,
+                `${typed}: the way to the steps shows after a refusal`);
+              await nextRun(page);
+              continue;
+            }
+            // The program's answer, as the console shows it.
+            const answer = (await markedLines(page)).at(-1).trimEnd();
+            assert.equal(answer, expected.digits, typed);
+            assert.equal(await shownMethod(page), chosen, `${typed}: the method chosen before`);
+            for (const method of chosen === "places" ? ["places", "divisions"] : ["divisions", "places"]) {
+              if (method !== chosen) {
+                await page.click(`#methods input[value="${method}"]`);
+                chosen = method;
+                assert.equal(await shownMethod(page), method, `${typed}: the method clicked`);
+              }
+              await (method === "places" ? byPlaces(typed, expected) : byDivisions(typed, expected, answer));
+            }
+            await nextRun(page);
+          }
+          assert.deepEqual(errors, []);
+        } finally {
+          await page.close();
+        }
+      });
 
     test("the page is in French, with a title, and the input has the focus", async () => {
       const { page } = await open();
       try {
         assert.equal(await page.$eval("html", (html) => html.lang), "fr");
-        assert.equal(await page.title(), "dec2bin : un nombre décimal de 0 à 255 en binaire");
+        assert.equal(await page.title(), "dec2bin\u202f: un nombre décimal de\u00a00\u00a0à\u00a0255 en binaire");
         assert.equal(await focused(page), "line");
       } finally {
         await page.close();
@@ -826,7 +1116,7 @@ for (const browserName of ["Chromium", "Firefox"]) {
       },
       ...(browserName === "Chromium" && {
         "JavaScript turned off": {
-          page: "Cette page a besoin de JavaScript pour faire tourner dec2bin.",
+          page: "Cette page a besoin de JavaScript pour faire fonctionner dec2bin.",
           prepare: (page) => page.setJavaScriptEnabled(false),
         },
       }),

@@ -138,5 +138,5 @@ test("a registration that fails is said, and the page goes on", async () => {
   } finally {
     world.restore();
   }
-  assert.deepEqual(world.warnings, ["dec2bin ne sera pas disponible hors ligne : pas de script"]);
+  assert.deepEqual(world.warnings, ["dec2bin ne sera pas disponible hors ligne\u202f: pas de script"]);
 });

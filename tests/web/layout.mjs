@@ -22,9 +22,14 @@ export const ROOM_FOR_THE_INPUT = 8;
 //   INPUT_CHARACTERS wide at least, in view and under nothing;
 // - each phrase of `inView`, as the console last shows it, and each element
 //   of `elementsInView` (by selector), whole in view;
-// - with `steps`, the steps beside the console in a window of 50rem or
-//   more, below the console and its controls in a narrower one.
-export function layoutFindings(page, { inView = [], elementsInView = [], steps = false } = {}) {
+// - with `steps`, the method whose steps show ("places" or "divisions"):
+//   the steps beside the console in a window of 50rem or more, below the
+//   console and its controls in a narrower one; that method's steps alone
+//   shown, its button checked; and every cell, control and word of the
+//   steps within reach: inside the window across, or inside a box that
+//   scrolls and is itself within reach, and cut by no box that hides what
+//   overflows it.
+export function layoutFindings(page, { inView = [], elementsInView = [], steps = null } = {}) {
   return page.evaluate(
     async ({ inView, elementsInView, steps, inputCharacters, roomForTheInput }) => {
       for (let frame = 0; frame < 2; frame++) await new Promise((resolve) => requestAnimationFrame(resolve));
@@ -168,6 +173,49 @@ export function layoutFindings(page, { inView = [], elementsInView = [], steps =
           found.push(`the steps at ${show(stepsBox)} are not beside the console at ${show(consoleBox)}`);
         } else if (!wide && !(stepsBox.top >= Math.max(consoleBox.bottom, controls.bottom) - 0.5)) {
           found.push(`the steps at ${show(stepsBox)} are not below the console at ${show(consoleBox)}`);
+        }
+        const checked = section.querySelector("#methods input:checked").value;
+        const views = [...section.querySelectorAll("#by-places, #by-divisions")]
+          .filter((view) => view.checkVisibility());
+        if (checked !== steps || views.length !== 1 || views[0].id !== `by-${steps}`) {
+          found.push(`the steps by ${steps}: ${checked} checked, ${views.map(({ id }) => id).join(" and ")} shown`);
+        }
+
+        // Each box of the steps: inside every box that hides what
+        // overflows it, up to the first box that scrolls that way, or the
+        // window; and that box likewise. Down the page is reached by
+        // scrolling it.
+        const reach = (from, box, axis) => {
+          for (let at = from; at && at !== root; at = at.parentElement) {
+            const overflow = getComputedStyle(at)[axis === "x" ? "overflowX" : "overflowY"];
+            if (overflow === "visible") continue;
+            const outer = at.getBoundingClientRect();
+            if (overflow === "auto" || overflow === "scroll") return reach(at.parentElement, outer, axis);
+            const name = at.id ? `#${at.id}` : at.classList.length > 0 ? `.${at.classList[0]}` : "";
+            if (!inside(box, outer, axis)) return `cut by ${at.tagName.toLowerCase()}${name}`;
+          }
+          return axis === "y" || inside(box, shown, "x") ? null : "out of the window";
+        };
+        const boxes = [];
+        for (const element of section.querySelectorAll("th, td, input, button, legend")) {
+          if (!element.checkVisibility()) continue;
+          boxes.push([element.parentElement, element.getBoundingClientRect(), element.textContent || element.value]);
+        }
+        const texts = document.createTreeWalker(section, NodeFilter.SHOW_TEXT);
+        for (let text = texts.nextNode(); text; text = texts.nextNode()) {
+          if (!text.parentElement.checkVisibility()) continue;
+          for (const match of text.data.matchAll(/\S+/g)) {
+            const range = document.createRange();
+            range.setStart(text, match.index);
+            range.setEnd(text, match.index + match[0].length);
+            for (const box of range.getClientRects()) {
+              if (box.width > 0) boxes.push([text.parentElement, box, match[0]]);
+            }
+          }
+        }
+        for (const [from, box, what] of boxes) {
+          const why = reach(from, box, "x") ?? reach(from, box, "y");
+          if (why) found.push(`the steps' "${what}" at ${show(box)}: ${why}`);
         }
       }
       return found;

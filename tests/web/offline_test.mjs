@@ -104,7 +104,7 @@ test("the manifest makes the page an app that installs, in French", async () => 
     const fields = JSON.parse(manifest.data);
     assert.equal(fields.lang, "fr");
     assert.equal(fields.short_name, "dec2bin");
-    assert.match(fields.name, /décimal de 0 à 255/);
+    assert.match(fields.name, /décimal de\u00a00\u00a0à\u00a0255/);
     assert.equal(fields.display, "standalone");
     assert.equal(fields.start_url, "./");
     assert.ok(fields.theme_color && fields.background_color);

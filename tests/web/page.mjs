@@ -134,6 +134,16 @@ export function waitForLastLine(page, last) {
   );
 }
 
+// The methods of the steps, as their buttons' values: the program's own,
+// and the divisions by 2.
+export const METHODS = ["places", "divisions"];
+
+// Chooses the steps' method, one of METHODS, as a click on its button
+// does, but leaving the page where it is and the focus where it was: for
+// the tests of the layout, which check the page as it shows.
+export const chooseMethod = (page, method) =>
+  page.$eval(`#methods input[value="${method}"]`, (radio) => radio.click());
+
 // Ctrl and a letter, as the keyboard sends it.
 export async function ctrl(page, letter) {
   await page.keyboard.down("Control");

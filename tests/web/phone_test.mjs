@@ -3,9 +3,9 @@
 // may not have, nothing to scroll sideways, the prompt and the line typed
 // in view when the on-screen keyboard takes the bottom of the screen, a
 // composing keyboard's digits taken once, and after an answer the way to
-// its steps in view. Screenshots at the prompt, at the wait, with the
-// keyboard open, after an answer and at the steps go into the scratch
-// folder.
+// its steps in view, and there each method chosen by a tap. Screenshots at
+// the prompt, at the wait, with the keyboard open, after an answer and at
+// the steps, by each method, go into the scratch folder.
 //
 //     node phone_test.mjs --site SITE --chromium CHROMIUM
 //                         --node-modules NODE_MODULES --scratch SCRATCH
@@ -27,6 +27,7 @@ import {
   options,
   screen,
   sharedBrowsers,
+  sleep,
   testHomeLeftAlone,
   transcript,
   typedLine,
@@ -115,6 +116,27 @@ test("a tap ends the wait and starts the next run; a tap at the prompt brings th
   }
 });
 
+test("a double tap that ends the wait and starts the next run leaves the input focused", async () => {
+  const { page, errors } = await open();
+  try {
+    await page.keyboard.type("200\n");
+    await waitForLastLine(page, WAIT);
+    // Twice on a word, soon enough for the browser to take it as a double
+    // tap, which selects the word.
+    const box = await (await page.$("#console-lines")).boundingBox();
+    await page.touchscreen.tap(box.x + 40, box.y + 10);
+    await sleep(150);
+    await page.touchscreen.tap(box.x + 40, box.y + 10);
+    await waitForLastLine(page, PROMPT);
+    await settled(page);
+    assert.equal(await focused(page), "line", "the next run's input has no focus");
+    assert.equal(await page.evaluate(() => document.getSelection().toString()), "");
+    assert.deepEqual(errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
 test("the prompt and the line typed stay in view when the on-screen keyboard opens", async () => {
   const { page, errors } = await open();
   try {
@@ -179,20 +201,20 @@ test("the Enter control hands the line over, ends the wait and starts a run, and
   }
 });
 
-test("after an answer the way to its steps is in view; a tap leads there, and another back", async () => {
+test("after an answer its steps are in reach by taps: the way there, each method, and the way back", async () => {
   const { page, errors } = await open();
   try {
     // In the part of the screen that shows, of a size to tap, and under
     // nothing else.
-    const reachable = (id) =>
-      page.evaluate((id) => {
-        const element = document.getElementById(id);
+    const reachable = (selector) =>
+      page.evaluate((selector) => {
+        const element = document.querySelector(selector);
         const box = element.getBoundingClientRect();
         const visible = window.visualViewport;
         const under = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
         return box.width >= 24 && box.height >= 24 && box.top >= visible.offsetTop - 0.5 &&
           box.bottom <= visible.offsetTop + visible.height + 0.5 && element.contains(under);
-      }, id);
+      }, selector);
 
     await page.keyboard.type("200\n");
     await waitForLastLine(page, WAIT);
@@ -205,20 +227,34 @@ test("after an answer the way to its steps is in view; a tap leads there, and an
       });
     for (const { width, height } of [WITH_KEYBOARD, { width: 240, height: 480 }, PHONE.viewport]) {
       await page.setViewport({ ...PHONE.viewport, width, height });
-      await waitFor(async () => (await reachable("to-steps")) && (await beside()),
+      await waitFor(async () => (await reachable("#to-steps")) && (await beside()),
         () => `at ${width} by ${height} px, the way to the steps is out of reach, or over the Enter control`);
     }
     await shot(page, "answer");
     await tap(page, "#to-steps");
     await waitFor(
-      async () => (await focused(page)) === "steps-heading" && (await reachable("steps-heading")),
-      async () => `the focus is on "${await focused(page)}"; the heading in reach: ${await reachable("steps-heading")}`,
+      async () => (await focused(page)) === "steps-heading" && (await reachable("#steps-heading")),
+      async () =>
+        `the focus is on "${await focused(page)}"; the heading in reach: ${await reachable("#steps-heading")}`,
     );
     await shot(page, "steps");
+    // The method chosen by a tap on its words, in reach, and its steps
+    // shown in the other's place; the program's again.
+    for (const method of ["divisions", "places"]) {
+      const words = `#methods label:has(> input[value=${method}])`;
+      assert.ok(await reachable(words), `the words of ${method} are out of reach`);
+      await tap(page, words);
+      const shown = await page.evaluate(() => [
+        document.querySelector("#methods input:checked").value,
+        ...["places", "divisions"].filter((method) => document.getElementById(`by-${method}`).checkVisibility()),
+      ]);
+      assert.deepEqual(shown, [method, method], `a tap on ${method}: checked and shown`);
+      if (method === "divisions") await shot(page, "steps-divisions");
+    }
     await page.$eval("#to-console", (control) => control.scrollIntoView({ block: "center" }));
-    assert.ok(await reachable("to-console"), "the way back is out of reach");
+    assert.ok(await reachable("#to-console"), "the way back is out of reach");
     await tap(page, "#to-console");
-    await waitFor(async () => (await focused(page)) === "line" && (await reachable("line")),
+    await waitFor(async () => (await focused(page)) === "line" && (await reachable("#line")),
       async () => `the focus is on "${await focused(page)}", or the line typed is out of reach`);
     // The program still waits for its key: the taps were not one.
     await settled(page);

@@ -2,19 +2,22 @@
 // colours (none, light, dark) × reduced motion × WCAG's text spacing, and in
 // Firefox × the text alone zoomed to 160% and 200%, each at 320 and 1280 px
 // wide, in headless Chromium and Firefox. At each, at the prompt with 200
-// typed, and at the wait after it, with the steps shown:
-// - all that the widths test checks of the console (layout.mjs): nothing
-//   to scroll sideways, every word whole in the window and in its box,
-//   under nothing, broken only when wider than a line; the input after the
-//   last line's text, a few characters wide, in view;
+// typed, and at the wait after it, with the steps shown by each method in
+// turn, the program's and the divisions by 2:
+// - all that the widths test checks (layout.mjs): nothing to scroll
+//   sideways, every word of the console whole in the window and in its
+//   box, under nothing, broken only when wider than a line; the input
+//   after the last line's text, a few characters wide, in view; every
+//   cell, control and word of the steps within reach: inside the window,
+//   or inside a box that scrolls and is itself inside the window, and cut
+//   by no box that hides what overflows it;
 // - the typed text whole inside the input;
-// - every cell of the steps tables can be reached: inside the window, or
-//   inside a box that scrolls and is itself inside the window, and cut by
-//   no box that hides what overflows it;
 // - the caret, or the focused input's underline, stands out from the
 //   background in the pixels that the screen shows;
 // - no animation runs on the page with reduced motion or forced colours;
-// - where colours are not forced, every text keeps WCAG's AA contrast.
+// - where colours are not forced, every text keeps WCAG's AA contrast, and
+//   the answer 7:1; where they are, the answer still 7:1 with what lies
+//   behind it; and in both, the answer bold among lines that are not.
 //
 // One page for each size in Chromium, at 320 px as a phone, where forced
 // colours and motion are emulated in place; in Firefox, they and the text
@@ -39,8 +42,10 @@ import { launchFirefox } from "./local_browser.mjs";
 import {
   ENDED,
   ENDED_BY_TAP,
+  METHODS,
   PROMPT,
   WAIT,
+  chooseMethod,
   fontEnvironment,
   openAtPrompt,
   options,
@@ -63,19 +68,10 @@ const TEXT_SPACING = `* { line-height: 1.5 !important; letter-spacing: 0.12em !i
 
 const shared = sharedBrowsers();
 
-// What a reader could not read or reach beyond what layout.mjs checks: the
-// typed text cut by the input's box, and the steps' cells.
-function unreachable(page) {
+// What a reader could not read beyond what layout.mjs checks: the typed
+// text cut by the input's box.
+function typedTextCut(page) {
   return page.evaluate(() => {
-    const found = [];
-    const view = { left: 0, top: 0, right: window.innerWidth, bottom: window.innerHeight };
-    const inside = (box, outer, axis) =>
-      axis === "x"
-        ? box.left >= outer.left - 0.5 && box.right <= outer.right + 0.5
-        : box.top >= outer.top - 0.5 && box.bottom <= outer.bottom + 0.5;
-    const show = (box) =>
-      `${Math.round(box.left)},${Math.round(box.top)} to ${Math.round(box.right)},${Math.round(box.bottom)}`;
-
     // The typed text: as wide as the input shows, and its glyphs as tall,
     // measured in the font the input takes from the console around it.
     const input = document.getElementById("line");
@@ -91,70 +87,72 @@ function unreachable(page) {
       height: input.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom),
     };
     if (input.scrollWidth > input.clientWidth || text.width > room.width + 0.5 || text.height > room.height + 0.5) {
-      found.push(`the input's ${Math.round(text.width)} by ${Math.round(text.height)} px of text, ` +
-        `"${input.value}", in ${Math.round(room.width)} by ${Math.round(room.height)} px`);
+      return [`the input's ${Math.round(text.width)} by ${Math.round(text.height)} px of text, ` +
+        `"${input.value}", in ${Math.round(room.width)} by ${Math.round(room.height)} px`];
     }
-
-    // Each cell of the steps tables: inside every box that hides what
-    // overflows it, up to the first box that scrolls that way, or the
-    // window; and that box likewise.
-    const reach = (element, box, axis) => {
-      for (let at = element.parentElement; at && at !== document.documentElement; at = at.parentElement) {
-        const overflow = getComputedStyle(at)[axis === "x" ? "overflowX" : "overflowY"];
-        if (overflow === "visible") continue;
-        const outer = at.getBoundingClientRect();
-        if (overflow === "auto" || overflow === "scroll") return reach(at, outer, axis);
-        if (!inside(box, outer, axis)) return `cut by ${at.tagName.toLowerCase()}${at.id ? "#" + at.id : ""}`;
-      }
-      // Down the page is reached by scrolling it.
-      return inside(box, axis === "x" ? view : { top: -Infinity, bottom: Infinity }, axis) ? null : "out of the window";
-    };
-    for (const cell of document.querySelectorAll("#steps:not([hidden]) :is(th, td)")) {
-      const box = cell.getBoundingClientRect();
-      const why = reach(cell, box, "x") ?? reach(cell, box, "y");
-      if (why) found.push(`the steps' cell "${cell.textContent}" at ${show(box)}: ${why}`);
-    }
-    return found;
+    return [];
   });
 }
 
 // Every text shown whose contrast with what lies behind it is under 4.5:1,
 // WCAG's AA for text, from the colours the browser computes: the console's
-// lines, the page's own, the typed line, the controls and the steps.
-function lowContrastTexts(page) {
-  return page.evaluate(() => {
-    const channels = (color) => color.match(/[\d.]+/g).map(Number);
-    const luminance = (color) => {
-      const [r, g, b] = channels(color)
-        .slice(0, 3)
-        .map((value) => value / 255)
-        .map((value) => (value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4));
-      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    };
-    const background = (element) => {
-      for (let at = element; at; at = at.parentElement) {
-        const color = getComputedStyle(at).backgroundColor;
-        if ((channels(color)[3] ?? 1) > 0) return color;
+// lines, the page's own, the typed line, the controls and the steps; and
+// the answer's under 7:1, WCAG's AAA, as it must stand out. Where colours
+// are forced, which make every text one colour, the answer alone is
+// measured, and its weight shows it apart: an answer that is not bold, or
+// lines around it that are, are found too. With `answer`, an answer must
+// show.
+function textFindings(page, { forced, answer }) {
+  return page.evaluate(
+    ({ forced, answer }) => {
+      const channels = (color) => color.match(/[\d.]+/g).map(Number);
+      const luminance = (color) => {
+        const [r, g, b] = channels(color)
+          .slice(0, 3)
+          .map((value) => value / 255)
+          .map((value) => (value <= 0.03928 ? value / 12.92 : ((value + 0.055) / 1.055) ** 2.4));
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const background = (element) => {
+        for (let at = element; at; at = at.parentElement) {
+          const color = getComputedStyle(at).backgroundColor;
+          if ((channels(color)[3] ?? 1) > 0) return color;
+        }
+        return getComputedStyle(document.documentElement).backgroundColor;
+      };
+      const texts = [];
+      const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+      for (let text = walker.nextNode(); text; text = walker.nextNode()) {
+        const element = text.parentElement;
+        const box = element.getBoundingClientRect();
+        const shown = box.width > 1 && box.height > 1 && element.checkVisibility({ visibilityProperty: true });
+        if (text.data.trim() && shown) texts.push([text.data.trim(), element]);
       }
-      return getComputedStyle(document.documentElement).backgroundColor;
-    };
-    const texts = [];
-    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-    for (let text = walker.nextNode(); text; text = walker.nextNode()) {
-      const element = text.parentElement;
-      const box = element.getBoundingClientRect();
-      const shown = box.width > 1 && box.height > 1 && element.checkVisibility({ visibilityProperty: true });
-      if (text.data.trim() && shown) texts.push([text.data.trim(), element]);
-    }
-    const input = document.getElementById("line");
-    if (input.value) texts.push([input.value, input]);
-    return texts.flatMap(([text, element]) => {
-      const [fore, back] = [getComputedStyle(element).color, background(element)];
-      const [lighter, darker] = [luminance(fore), luminance(back)].sort((a, b) => b - a);
-      const ratio = (lighter + 0.05) / (darker + 0.05);
-      return ratio < 4.5 ? [`"${text.slice(0, 40)}": ${fore} on ${back}, ${ratio.toFixed(2)}:1`] : [];
-    });
-  });
+      const input = document.getElementById("line");
+      if (input.value) texts.push([input.value, input]);
+      const found = texts.flatMap(([text, element]) => {
+        const isAnswer = element.closest(".answer") !== null;
+        if (forced && !isAnswer) return [];
+        const [fore, back] = [getComputedStyle(element).color, background(element)];
+        const [lighter, darker] = [luminance(fore), luminance(back)].sort((a, b) => b - a);
+        const ratio = (lighter + 0.05) / (darker + 0.05);
+        const least = isAnswer ? 7 : 4.5;
+        if (ratio >= least) return [];
+        return [`"${text.slice(0, 40)}": ${fore} on ${back}, ${ratio.toFixed(2)}:1, under ${least}:1`];
+      });
+      const answers = document.querySelectorAll("#console .answer");
+      if (answer && answers.length === 0) found.push("no answer stands out");
+      const weight = (element) => Number(getComputedStyle(element).fontWeight);
+      const around = weight(document.getElementById("console-lines"));
+      for (const one of answers) {
+        if (weight(one) < 700 || around >= 700) {
+          found.push(`"${one.textContent.trim()}" of weight ${weight(one)}, the lines around it of ${around}`);
+        }
+      }
+      return found;
+    },
+    { forced, answer },
+  );
 }
 
 // Whether the caret, or the focused input's underline, stands out from
@@ -238,12 +236,12 @@ async function caretStandsOut(page) {
 }
 
 // Checks the page as it shows now under `setting`: what layout.mjs checks,
-// with what it `shows` in view; then what else a reader must reach, the
-// contrast of its texts unless `forced`, the caret, and no animation if
-// `still`.
-async function assertReaderCanUse(page, setting, { shows, forced, still }) {
-  await assertSettles(setting, async () => [...(await layoutFindings(page, shows)), ...(await unreachable(page))]);
-  if (!forced) assert.deepEqual(await lowContrastTexts(page), [], `${setting}: texts under 4.5:1`);
+// with what it `shows` in view; then the typed text whole, the contrast of
+// its texts (the answer's alone if `forced`) and the answer's weight, an
+// answer shown if `answer`, the caret, and no animation if `still`.
+async function assertReaderCanUse(page, setting, { shows, forced, still, answer = false }) {
+  await assertSettles(setting, async () => [...(await layoutFindings(page, shows)), ...(await typedTextCut(page))]);
+  assert.deepEqual(await textFindings(page, { forced, answer }), [], `${setting}: texts hard to read`);
   if (still) {
     const animations = await page.evaluate(() =>
       document.getAnimations().map((animation) => animation.animationName ?? animation.transitionProperty));
@@ -257,15 +255,19 @@ async function assertReaderCanUse(page, setting, { shows, forced, still }) {
 }
 
 // At the prompt, under `setting`: 200 typed, checked; Enter, and the wait
-// checked, with the steps shown; then a key to end the run, and another
-// for the next prompt.
+// checked, with the steps shown by each method; then a key to end the run,
+// and another for the next prompt.
 async function assertRunUsable(page, setting, { touch, forced, still }) {
   await page.keyboard.type("200");
   await assertReaderCanUse(page, `${setting}, 200 typed at the prompt`, { shows: { inView: [PROMPT] }, forced, still });
   await page.keyboard.press("Enter");
   await waitForLastLine(page, WAIT);
-  const atWait = { inView: ["11001000", WAIT], elementsInView: ["#to-steps"], steps: true };
-  await assertReaderCanUse(page, `${setting}, at the wait after 200`, { shows: atWait, forced, still });
+  for (const method of METHODS) {
+    await chooseMethod(page, method);
+    const atWait = { inView: ["11001000", WAIT], elementsInView: ["#to-steps"], steps: method };
+    await assertReaderCanUse(page, `${setting}, at the wait after 200, by ${method}`,
+      { shows: atWait, forced, still, answer: true });
+  }
   await page.keyboard.press("x");
   await waitForLastLine(page, touch ? ENDED_BY_TAP : ENDED);
   await page.keyboard.press("x");

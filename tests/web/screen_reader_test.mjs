@@ -2,8 +2,10 @@
 // Firefox: what the page's live region (the transcript) is given, addition
 // by addition. In Chromium: what the accessibility tree holds
 // (Accessibility.getFullAXTree), the input named by what the program asks
-// and the visible console kept out of it; axe-core's findings and the
-// contrast of every text, in each state of a run and at three widths; and,
+// and the visible console kept out of it, the steps and the choice of
+// their method named; axe-core's findings and the contrast of every text
+// (the answer's at 7:1), in each state of a run, the steps by each
+// method, and at three widths; and,
 // under forced colours and reduced motion, the caret and the underline that
 // show where one types. What a screen reader is then told over the
 // desktop's bus is accessibility_events_test.mjs's.
@@ -24,6 +26,8 @@ import {
   ENDED_AND_GOES_ON,
   ENDED_BY_TAP,
   HEADING,
+  HINT,
+  HINT_BY_TAP,
   PROMPT,
   REFUSAL,
   STEPS_SHOWN,
@@ -38,6 +42,7 @@ import {
   screen,
   sleep,
   sharedBrowsers,
+  stepsHeading,
   testHomeLeftAlone,
   transcript,
   typedLine,
@@ -148,7 +153,7 @@ async function axeViolations(page) {
 // Every text that the page shows, the input's line among them, with the
 // contrast of its colour on what lies behind it, from the colours the
 // browser computes: `low` those under 4.5:1 (WCAG's AA for normal text),
-// `measured` all.
+// `measured` all, and `ratios` each with its contrast.
 function contrasts(page) {
   return page.evaluate(() => {
     const channels = (color) => color.match(/[\d.]+/g).map(Number);
@@ -187,6 +192,7 @@ function contrasts(page) {
     });
     return {
       measured: measured.map(({ text }) => text),
+      ratios: measured.map(({ text, ratio }) => [text, ratio]),
       low: measured
         .filter(({ ratio }) => ratio < 4.5)
         .map(({ text, fore, back, ratio }) => `"${text}": ${fore} on ${back}, ${ratio.toFixed(2)}:1`),
@@ -401,34 +407,67 @@ const SIZES = {
 };
 
 // The steps' names as a screen reader finds them: the region, its
-// heading's texts, the tables by their captions, their header cells.
+// heading's texts, the groups, the radio buttons of the choice of a method
+// (each with the group it is in, and whether it is checked), the tables by
+// their captions, their header cells.
 async function stepsInTree(page) {
   const tree = await accessibilityTree(page);
   const named = (role) => tree.filter((node) => node.role === role).map(({ name }) => name);
   const region = tree.find((node) => node.role === "region");
+  const groups = tree.filter((node) => node.role === "group" && region && node.inside(region));
   return {
     region: named("region"),
     heading: tree.find((node) => node.role === "heading" && region && node.inside(region))?.texts(),
+    groups: groups.map(({ name }) => name),
+    radios: tree.filter((node) => node.role === "radio").map((radio) => ({
+      name: radio.name,
+      group: groups.find((group) => radio.inside(group))?.name,
+      checked: radio.property("checked"),
+    })),
     tables: named("table"),
     rowHeaders: named("rowheader"),
     columnHeaders: named("columnheader"),
   };
 }
 
-test("at every width, in every state of a run: axe-core finds nothing, every text at 4.5:1 or more", async () => {
+// The choice of a method, as a screen reader finds it: a group named by
+// its legend, and in it a radio button to each method, named by its words;
+// `checked` the method checked.
+const METHOD_NAMES = {
+  places: "Soustraire les valeurs de position, comme le programme",
+  divisions: "Diviser par\u00a02 plusieurs fois de suite",
+};
+const radiosOf = (checked) =>
+  Object.entries(METHOD_NAMES).map(([method, name]) => ({
+    name,
+    group: "Méthode",
+    checked: String(method === checked),
+  }));
+
+test("at every width, in every state of a run, by both methods: axe-core finds nothing, every text at 4.5:1 or more, " +
+  "the answer at 7:1", async () => {
   for (const [size, { prepare, touch = false }] of Object.entries(SIZES)) {
     const { page, errors } = await openAtPrompt(shared.browser, shared.server.origin + "/", { prepare });
     const ended = touch ? ENDED_BY_TAP : ENDED;
+    const hint = touch ? HINT_BY_TAP : HINT;
     try {
-      const check = async (state, { shows = [] } = {}) => {
+      // In `state`, with each text of `shows` measured, each of `atLeast`
+      // at its contrast or more where it shows.
+      const check = async (state, { shows = [], atLeast = {} } = {}) => {
         const where = `${size}, ${state}`;
         await page.screenshot({ path: path.join(options.scratch, `${where.replace(/\W+/g, "-")}.png`) });
         assert.deepEqual(await axeViolations(page), [], where);
-        const { low, measured } = await contrasts(page);
+        const { low, measured, ratios } = await contrasts(page);
         assert.deepEqual(low, [], where);
-        for (const text of shows) assert.ok(measured.includes(text), `${where}: "${text}" not measured`);
+        for (const text of [...shows, ...Object.keys(atLeast)]) {
+          assert.ok(measured.includes(text), `${where}: "${text}" not measured`);
+        }
+        for (const [text, least] of Object.entries(atLeast)) {
+          const under = ratios.filter(([measured, ratio]) => measured === text && ratio < least);
+          assert.deepEqual(under, [], `${where}: "${text}" under ${least}:1`);
+        }
       };
-      await check("at the prompt", { shows: [PROMPT] });
+      await check("at the prompt", { shows: [PROMPT], atLeast: { [hint]: 4.5 } });
       await page.keyboard.type("abc\n");
       await waitForLastLine(page, WAIT);
       await check("at the wait", { shows: [WAIT] });
@@ -439,36 +478,69 @@ test("at every width, in every state of a run: axe-core finds nothing, every tex
       await page.keyboard.press("x");
       await waitForLastLine(page, PROMPT);
       await page.keyboard.type("20");
-      await check("with a line typed", { shows: ["20"] });
+      await check("with a line typed", { shows: ["20"], atLeast: { [hint]: 4.5 } });
       await page.keyboard.type("0\n");
       await waitForLastLine(page, WAIT);
-      await check("at the wait, with the steps shown", { shows: ["Voir les étapes", SUM_200] });
+      await check("at the wait, with the steps shown", {
+        shows: ["Voir les étapes", SUM_200],
+        atLeast: { "11001000": 7 },
+      });
+      const steps = {
+        region: [stepsHeading(200)],
+        // One text, which a screen reader says as one line.
+        heading: [stepsHeading(200)],
+      };
       assert.deepEqual(
         await stepsInTree(page),
         {
-          region: ["Comment viennent les huit chiffres de 200"],
-          // One text, which a screen reader says as one line.
-          heading: ["Comment viennent les huit chiffres de 200"],
+          ...steps,
+          groups: ["Méthode", "Tableaux de la méthode du programme"],
+          radios: radiosOf("places"),
           tables: [
-            "Les valeurs de position et leurs chiffres",
-            "Chaque valeur de position, de 128 à 1 : si elle tient dans ce qui reste, le chiffre est 1 et on la retire",
+            "Les huit chiffres et leurs valeurs de position",
+            "Pour chaque valeur de position, de\u00a0128 à\u00a01\u202f: si elle ne dépasse pas le nombre restant, " +
+              "le chiffre est\u00a01 et on la soustrait\u202f; sinon, le chiffre est\u00a00.",
           ],
-          rowHeaders: ["Valeur", "Chiffre", "128", "64", "32", "16", "8", "4", "2", "1"],
+          rowHeaders: ["Valeur de position", "Puissance de\u00a02", "Chiffre",
+            ...["128", "64", "32", "16", "8", "4", "2", "1"]],
           columnHeaders: [
             ...["128", "64", "32", "16", "8", "4", "2", "1"],
-            ...["Valeur", "Reste", "Tient ?", "Chiffre", "Reste après"],
+            ...["Valeur de position", "Nombre restant", "Comparaison", "Chiffre", "Nombre restant ensuite"],
           ],
         },
         size,
       );
       assert.equal((await transcript(page)).at(-2), heard(touch ? STEPS_SHOWN_BY_TAP : STEPS_SHOWN), size);
+      // The divisions by 2 chosen: their table alone, its rows headed by
+      // each division, the program's method out of the tree.
+      await page.click("#methods input[value=divisions]");
+      await check("at the wait, with the steps by divisions", {
+        shows: ["On lit les restes du dernier au premier\u202f: 11001000. " +
+          "Ce sont bien les huit chiffres donnés par le programme\u202f: 11001000."],
+        atLeast: { "11001000": 7 },
+      });
+      assert.deepEqual(
+        await stepsInTree(page),
+        {
+          ...steps,
+          groups: ["Méthode", "Tableau des divisions par 2"],
+          radios: radiosOf("divisions"),
+          tables: [
+            "On divise le nombre par\u00a02, puis chaque quotient par\u00a02, " +
+              "jusqu\u2019à obtenir un quotient de\u00a00, et on note chaque reste.",
+          ],
+          rowHeaders: [200, 100, 50, 25, 12, 6, 3, 1].map((number) => `${number}\u00a0÷\u00a02`),
+          columnHeaders: ["Division", "Quotient", "Reste"],
+        },
+        size,
+      );
       // The way to the steps, where a screen reader starts to read.
       await page.click("#to-steps");
       await waitFor(
         () => page.evaluate(() => document.activeElement?.id === "steps-heading"),
         () => `${size}: the steps' heading has not the focus`,
       );
-      await check("in the steps");
+      await check("in the steps, by divisions");
       await page.click("#to-console");
       await waitFor(
         () => page.evaluate(() => document.activeElement?.id === "line"),
@@ -500,7 +572,8 @@ test("before the page's script runs, and with no script: the page's grey line, r
     });
     await page.goto(shared.server.origin + "/");
     assert.deepEqual(await screen(page), ["Chargement de dec2bin…"]);
-    assert.deepEqual(await contrasts(page), { measured: ["Chargement de dec2bin…"], low: [] });
+    const loading = await contrasts(page);
+    assert.deepEqual([loading.measured, loading.low], [["Chargement de dec2bin…"], []]);
     // The input is there already, named, with the focus: what is typed now
     // is the first run's line.
     assert.deepEqual((await heardInTree(page)).inputs, [
@@ -510,8 +583,9 @@ test("before the page's script runs, and with no script: the page's grey line, r
     const noScript = await context.newPage();
     await noScript.setJavaScriptEnabled(false);
     await noScript.goto(shared.server.origin + "/");
-    const said = "Cette page a besoin de JavaScript pour faire tourner dec2bin.";
-    assert.deepEqual(await contrasts(noScript), { measured: [said], low: [] });
+    const said = "Cette page a besoin de JavaScript pour faire fonctionner dec2bin.";
+    const without = await contrasts(noScript);
+    assert.deepEqual([without.measured, without.low], [[said], []]);
     assert.ok((await heardInTree(noScript)).outside.includes(said), "its word that it needs scripts is not heard");
   } finally {
     await context.close();

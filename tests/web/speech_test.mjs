@@ -49,6 +49,11 @@ const LINES = [
   ["et puis…", "et puis…"],
   ["voici :", "voici :"],
   ["a ; b;", "a ; b;"],
+  // French typography's narrow no-break space before the sign, and a
+  // no-break space at the end, which is no word to say.
+  ["voici\u202f:", "voici\u202f:"],
+  ["quoi\u202f?", "quoi\u202f?"],
+  ["200\u00a0", "200."],
   ["fini. ", "fini."],
   ["", ""],
   ["   ", "   "],

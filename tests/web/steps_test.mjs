@@ -25,8 +25,9 @@ test("each number's steps give its eight digits, and take its value away to 0", 
       assert.equal(before, String(left), `${value}, ${place}: what is left before`);
       const taken = digit === "1" ? Number(place) : 0;
       assert.equal(after, String(left - taken), `${value}, ${place}: what is left after`);
-      const comparison = digit === "1" ? `oui : ${left}\u00a0\u2265\u00a0` : `non : ${left}\u00a0<\u00a0`;
-      assert.equal(fits, `${comparison}${place}`);
+      const comparison =
+        digit === "1" ? `${left}\u00a0\u2265\u00a0${place}\u202f: oui` : `${left}\u00a0<\u00a0${place}\u202f: non`;
+      assert.equal(fits, comparison);
       left -= taken;
     }
     assert.equal(left, 0, `${value}: something is left`);
@@ -43,5 +44,6 @@ test("each number's sum adds up to it, with the place values of its 1 digits, la
   }
   assert.equal(sumLine(200), "200 = 128 + 64 + 8");
   assert.equal(sumLine(1), "1 = 1");
-  assert.equal(sumLine(0), "0 ne contient aucune valeur de position : ses huit chiffres sont des 0.");
+  assert.equal(sumLine(0), "Pour\u00a00, on ne soustrait aucune valeur de position\u202f: " +
+    "ses huit chiffres sont des\u00a00.");
 });

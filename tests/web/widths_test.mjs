@@ -7,11 +7,13 @@
 // layout.mjs): nothing to scroll sideways; every word of the console whole
 // in the window, under nothing, and broken over two lines only when wider
 // than one; the input on the console's last line after its text, a few
-// characters wide, and in view; at the wait, the answer, the wait line and
-// "Voir les étapes" in view too, and the steps beside the console or below
-// it. Then, with the console full of runs and a line begun, at each width
-// and at heights from 600 to 900 px: all that again, the line being typed
-// in view.
+// characters wide, and in view, with what to type below it at the prompt;
+// at the wait, the answer, the wait line and "Voir les étapes" in view
+// too, and the steps beside the console or below it, by each method in
+// turn, each cell, control and word of theirs within reach and cut by
+// nothing. Then, with the console full of runs and a line begun, at each
+// width and at heights from 600 to 900 px: all that again, the line being
+// typed in view.
 //
 // One browser of each, one page, loaded again or resized in place through
 // the browser's driver. With --font, FAMILY is the browsers' monospace font;
@@ -28,8 +30,10 @@ import { assertSettles, layoutFindings } from "./layout.mjs";
 import {
   ENDED,
   ENDED_BY_TAP,
+  METHODS,
   PROMPT,
   WAIT,
+  chooseMethod,
   heard,
   options,
   sharedBrowsers,
@@ -81,11 +85,15 @@ for (const [browserName, widths] of [["Chromium", CHROMIUM_WIDTHS], ["Firefox", 
         const where = `${browserName} at ${width} px`;
         await resize(page, browserName, width, LOAD_HEIGHT);
         await load(page);
-        await assertSettles(`${where}, at the prompt`, () => layoutFindings(page, { inView: [PROMPT] }));
+        await assertSettles(`${where}, at the prompt`, () =>
+          layoutFindings(page, { inView: [PROMPT], elementsInView: ["#hint"] }));
         await page.keyboard.type("200\n");
         await waitForLastLine(page, WAIT);
-        await assertSettles(`${where}, at the wait after 200`, () =>
-          layoutFindings(page, { inView: ["11001000", WAIT], elementsInView: ["#to-steps"], steps: true }));
+        for (const method of METHODS) {
+          await chooseMethod(page, method);
+          await assertSettles(`${where}, at the wait after 200, by ${method}`, () =>
+            layoutFindings(page, { inView: ["11001000", WAIT], elementsInView: ["#to-steps"], steps: method }));
+        }
       }
       assert.deepEqual(errors, []);
     } finally {
@@ -116,7 +124,7 @@ for (const [browserName, widths] of [["Chromium", CHROMIUM_WIDTHS], ["Firefox", 
         for (const height of heightsAt(width)) {
           await resize(page, browserName, width, height);
           await assertSettles(`${browserName} at ${width} by ${height} px`, () =>
-            layoutFindings(page, { inView: [PROMPT] }));
+            layoutFindings(page, { inView: [PROMPT], elementsInView: ["#hint"] }));
         }
       }
     } finally {
