@@ -101,11 +101,14 @@ const WORK_BAR = 1.6;
 const FLOOR_BARS = { work: 2.2 };
 // The page's processor time a second at rest, to the static page's over
 // the same seconds from its prompt: the static page's first drawing, after
-// its prompt is in its text, already costs more than IDLE_BAR.
-const IDLE_FLOOR_BAR = 2;
+// its prompt is in its text, already costs more than IDLE_BAR. The caret
+// that blinks in the page's input, and nowhere in the static page, wakes
+// it twice a second, and costs the more on a busy machine: the bar leaves
+// it room, and still fails a timer that wakes the page between.
+const IDLE_FLOOR_BAR = 3;
 const LOADS = 41; // rounds, each of one load of each page
 const WARM_UPS = 3; // of each page, before those
-const IDLE_ROUNDS = 3; // of the page and the static page, each left alone
+const IDLE_ROUNDS = 5; // of the page and the static page, each left alone
 const SCORE_BAR = 100; // Lighthouse's scores that rest on no timing, in every run
 const LIGHTHOUSE_RUNS = Number(options["lighthouse-runs"]);
 const CATEGORIES = ["performance", "accessibility", "best-practices", "seo"];
