@@ -3,8 +3,8 @@
 // HACKING.md), it changes their code a mutant at a time, in a copy under
 // build/web/stryker, and reports there which changes no test noticed.
 export default {
-  mutate: ["web/console_host.mjs", "web/keys.mjs", "web/page_lines.mjs", "web/steps.mjs", "web/transcript_lines.mjs",
-    "web/speech.mjs", "web/offline.mjs"],
+  mutate: ["web/console_host.mjs", "web/keys.mjs", "web/page_lines.mjs", "web/steps.mjs", "web/divisions.mjs",
+    "web/transcript_lines.mjs", "web/speech.mjs", "web/offline.mjs"],
   testRunner: "tap",
   tap: {
     testFiles: [
@@ -12,6 +12,7 @@ export default {
       "tests/web/keys_test.mjs",
       "tests/web/page_lines_test.mjs",
       "tests/web/steps_test.mjs",
+      "tests/web/divisions_test.mjs",
       "tests/web/transcript_lines_test.mjs",
       "tests/web/speech_test.mjs",
       "tests/web/keep_for_offline_test.mjs",
