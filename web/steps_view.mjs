@@ -15,6 +15,18 @@ function cell(row, tag, text, scope) {
   row.append(element);
 }
 
+// Puts `rows` into the table's body `body`, in place of what it held: each
+// row's first text heads it.
+function fillRows(body, rows) {
+  body.replaceChildren();
+  for (const [head, ...texts] of rows) {
+    const row = document.createElement("tr");
+    cell(row, "th", head, "row");
+    for (const text of texts) cell(row, "td", text);
+    body.append(row);
+  }
+}
+
 // Lets the keyboard reach `box`, which scrolls sideways, while its content
 // is wider than it: a reader who cannot drag it scrolls it with the arrow
 // keys once it has the focus. While all of it shows, it is no stop of Tab.
@@ -74,22 +86,10 @@ export function createSteps(section, opener, { back, moved }) {
       cell(digitRow, "th", "Chiffre", "row");
       for (const digit of digits) cell(digitRow, "td", digit);
 
-      stepTable.replaceChildren();
-      for (const [place, ...texts] of stepRows(value)) {
-        const row = document.createElement("tr");
-        cell(row, "th", place, "row");
-        for (const text of texts) cell(row, "td", text);
-        stepTable.append(row);
-      }
+      fillRows(stepTable, stepRows(value));
       sum.textContent = sumLine(value);
 
-      divisionTable.replaceChildren();
-      for (const [division, ...texts] of divisionRows(value)) {
-        const row = document.createElement("tr");
-        cell(row, "th", division, "row");
-        for (const text of texts) cell(row, "td", text);
-        divisionTable.append(row);
-      }
+      fillRows(divisionTable, divisionRows(value));
       // The program's own digits, which the remainders give back.
       const program = `Ce sont bien les huit chiffres donnés par le programme\u202f: ${digits}.`;
       readBack.textContent = `${readBackLine(value)} ${program}`;
